@@ -1,0 +1,41 @@
+// Maps the driver's arrays to the operating system's disks and volumes through the standard storage
+// device controls: the SCSI ports that report the driver's configuration device, the array number the
+// driver reports for a physical drive (inquiry page 0xD7), and the disks behind a volume. Nothing here
+// goes through the configuration channel; every handle opened is closed before returning.
+#pragma once
+
+#include <cstdint>
+
+struct KX_GroupRecord;
+
+inline constexpr int KX_MAX_CONFIG_PORTS = 16;
+inline constexpr int KX_MAX_VOLUME_DISKS = 16;
+
+// Fills ports with the SCSI port numbers (searched from 16 down to 0) whose adapter reports the driver's
+// configuration device, at most KX_MAX_CONFIG_PORTS. Returns 1, or 3 when an adapter keeps refusing the
+// inquiry-data request.
+std::uint32_t KX_FindConfigPorts(int ports[KX_MAX_CONFIG_PORTS], int* count);
+
+// The array number the driver reports for physical drive `drive` on SCSI port `port`, or -1.
+int KX_ArrayOfPhysicalDrive(int port, int drive);
+
+// Writes the physical drive number of array `array` of group `group` as decimal text into out
+// (capacity bytes) and returns 1; returns 3 when it is not found.
+std::uint32_t KX_PhysicalDriveOfArray(std::uint32_t group, int array, char* out, std::uint32_t capacity);
+// The same under the process-wide lock (the array report uses it).
+std::uint32_t KX_PhysicalDriveOfArrayLocked(std::uint32_t group, int array, char* out, std::uint32_t capacity);
+
+// The disk numbers of the extents of volume ("C:"); returns the extent count, or -1.
+int KX_VolumeDiskNumbers(const char* volume, int disks[KX_MAX_VOLUME_DISKS]);
+
+// The array numbers of group `group` behind volume; returns how many were found (0 when none).
+int KX_ArraysOfVolume(std::uint32_t group, const char* volume, int arrays[KX_MAX_VOLUME_DISKS]);
+
+// The letters of all fixed drives, A to Z, as a NUL-terminated string in letters (capacity bytes). Returns 1.
+std::uint32_t KX_FixedDriveLetters(std::uint32_t capacity, char* letters);
+
+// 1 when the array holds the volume of the system directory.
+std::uint32_t KX_IsSystemArray(const KX_GroupRecord* group, int array);
+
+// 1 when the array lies behind any fixed drive letter.
+std::uint32_t KX_IsArrayMounted(const KX_GroupRecord* group, int array);
