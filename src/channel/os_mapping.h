@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-struct KX_GroupRecord;
-
 inline constexpr int KX_MAX_CONFIG_PORTS = 16;
 inline constexpr int KX_MAX_VOLUME_DISKS = 16;
 
@@ -34,8 +32,9 @@ int KX_ArraysOfVolume(std::uint32_t group, const char* volume, int arrays[KX_MAX
 // The letters of all fixed drives, A to Z, as a NUL-terminated string in letters (capacity bytes). Returns 1.
 std::uint32_t KX_FixedDriveLetters(std::uint32_t capacity, char* letters);
 
-// 1 when the array holds the volume of the system directory.
-std::uint32_t KX_IsSystemArray(const KX_GroupRecord* group, int array);
+// 1 when array `array` of group number `group` holds the volume of the system directory. (Callers pass
+// the group record's number: it is all the mapping needs, and the record type lives above this layer.)
+std::uint32_t KX_IsSystemArray(std::uint32_t group, int array);
 
-// 1 when the array lies behind any fixed drive letter.
-std::uint32_t KX_IsArrayMounted(const KX_GroupRecord* group, int array);
+// 1 when array `array` of group number `group` lies behind any fixed drive letter.
+std::uint32_t KX_IsArrayMounted(std::uint32_t group, int array);
