@@ -1,0 +1,72 @@
+// A running rorudo-sim for a test: started on a private device folder, stopped by the destructor.
+//
+//   testsupport::Simulator sim(testsupport::defaultSimulatorOptions());
+//   ASSERT_TRUE(sim.ready()) << sim.startError();
+//   auto result = sim.runVezer({"-M", "-qa"});
+//   sim.ctl({"disk", "fail", "3"});
+//
+// The constructor spawns `rorudo-sim serve --dir <temp dir> [--scenario F] [--state F]` and waits (up to
+// ten seconds) for its "ready" line. When it does not come, ready() is false and startError() says why.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/process_runner.h"
+
+namespace testsupport {
+
+struct SimulatorOptions {
+    std::string simBinary;     // path of rorudo-sim
+    std::string vezerBinary;   // path of vezer, used by runVezer (may be empty when the test never calls it)
+    std::string scenarioFile;  // empty: the built-in default scenario
+    std::string stateFile;     // empty: no state file
+};
+
+// In end-to-end tests (which define both macros) the options for the built-in default scenario.
+#if defined(RORUDO_SIM_BINARY) && defined(VEZER_BINARY)
+inline SimulatorOptions defaultSimulatorOptions(const std::string& scenarioFile = "") {
+    SimulatorOptions options;
+    options.simBinary = RORUDO_SIM_BINARY;
+    options.vezerBinary = VEZER_BINARY;
+    options.scenarioFile = scenarioFile;
+    return options;
+}
+#endif
+
+class Simulator {
+public:
+    explicit Simulator(const SimulatorOptions& options);
+    ~Simulator();  // SIGTERM, then waits for the server (SIGKILL after five seconds)
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    bool ready() const { return ready_; }
+    const std::string& startError() const { return startError_; }
+
+    // The device folder: the value of RORUDO_DEVICE_DIR for the tool.
+    const std::string& dir() const { return dir_->path(); }
+
+    // Runs `rorudo-sim ctl --dir DIR ARGS...`.
+    ProcessResult ctl(const std::vector<std::string>& args) const;
+
+    // Runs vezer with ARGS and RORUDO_DEVICE_DIR set to dir(), feeding standardInput.
+    ProcessResult runVezer(const std::vector<std::string>& args, const std::string& standardInput = "",
+                           int timeoutSeconds = 60) const;
+
+    // Stops the server now (as the destructor does) and returns its exit status (-1 when killed).
+    int stop();
+
+private:
+    SimulatorOptions options_;
+    std::unique_ptr<TempDir> dir_;
+    pid_t pid_ = -1;
+    int stdoutFd_ = -1;
+    bool ready_ = false;
+    std::string startError_;
+};
+
+}  // namespace testsupport
