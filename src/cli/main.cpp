@@ -1,1 +1,3 @@
-int main() { return 1; }
+#include "cli/entry_point.h"
+
+int main(int argc, char** argv) { return runEntryPoint(argc, argv); }

@@ -1,0 +1,94 @@
+#include "cli/entry_point.h"
+
+#include <cstring>
+
+#include "cli/argument_vector.h"
+#include "cli/command_handlers.h"
+#include "cli/group_run.h"
+#include "cli/help_pages.h"
+#include "cli/log_option.h"
+#include "cli/option_table.h"
+#include "cli/output.h"
+#include "cli/top_level_table.h"
+#include "platform/platform.h"
+
+namespace {
+
+bool isHelpWord(const char* word) {
+    return word != nullptr && (std::strcmp(word, "-?") == 0 || std::strcmp(word, "--help") == 0);
+}
+
+struct GroupTally {
+    int succeeded = 0;
+    int failed = 0;
+};
+
+// Looks up the command word and runs its command on the current group. Returns false when the word names
+// no runnable command: the run then ends at once.
+bool dispatchCommand(ArgumentVector& args, GroupTally& tally) {
+    clearSeenOptions();
+    const std::int32_t id = lookupOption(kTopLevelTable, args.words[1]);
+    if (id == kCommandHelp) {
+        printOptionTable(kTopLevelTable);
+        ++tally.succeeded;
+        return true;
+    }
+    const CommandHandlerEntry* entry = findCommandHandler(id);
+    if (entry == nullptr || entry->handler == nullptr) {
+        print("unknown top level command, use  -? for help\n");
+        return false;
+    }
+    // The create-copy handler clears the set itself, after its own start-up.
+    if (id != kCommandCreateCopy) clearSeenOptions();
+    const int result = entry->handler(args.count - entry->wordsSkipped, args.words + entry->wordsSkipped);
+    if (result != 0) {
+        ++tally.succeeded;
+    } else {
+        ++tally.failed;
+    }
+    return true;
+}
+
+}  // namespace
+
+ArgumentVector& argumentVector() {
+    static ArgumentVector instance{};
+    return instance;
+}
+
+int runEntryPoint(int argc, const char* const* argv) {
+    if (argc > kMaxCommandWords) {
+        print("Error: Maximum number of command arguments to kxadm is %d.\n", kMaxCommandWords);
+        return 1;
+    }
+    ArgumentVector& args = argumentVector();
+    for (int i = 0; i < argc; ++i) args.words[i] = argv[i];
+    args.count = argc;
+
+    if (runLogOptionStep(args.count, args.words) != 0) return 1;
+    platform::consoleUseLineBuffering();
+    print("\n\n");
+
+    if (args.count <= 2 || isHelpWord(args.words[1])) {
+        print("%s", kTopLevelHelpPage);
+        closeLogFile();
+        return 1;
+    }
+
+    if (selectControllerGroups(args.count, args.words) != 0) {
+        closeLogFile();
+        return 1;
+    }
+
+    GroupTally tally;
+    for (int pass = 0; pass < groupPassCount(); ++pass) {
+        enterGroupPass(pass);
+        if (!dispatchCommand(args, tally)) {
+            closeLogFile();
+            return 1;
+        }
+    }
+    if (tally.succeeded > 0 && tally.failed > 0) print("the command was successful on some controller groups\n");
+    if (closeLogFile() != 0) return 1;
+    return tally.succeeded > 0 ? 0 : 1;
+}

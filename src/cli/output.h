@@ -1,0 +1,34 @@
+// The one output routine of the front end and the log file that receives a copy of everything printed.
+//
+// Every report and message goes through print(): it writes to standard output and, while a log file is
+// open and the log copy is enabled, writes the same text into the log file. The state behind it (log file,
+// log copy flag, write-error flag) is process-wide and lives until exit.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+
+// Formats printf-style and writes the text to standard output, then (log copy enabled and a log file open)
+// the same text to the log file; a failed log write sets the write-error flag that closeLogFile reports.
+// Returns the character count of the last write (console or log file), or -1 when that write failed.
+int print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int vprint(const char* format, std::va_list arguments);
+
+// Sets the log copy flag from logCopy and clears the write-error flag. A name beginning with "-" opens no
+// file (console output only) and succeeds. Otherwise creates or truncates the file, unbuffered and binary,
+// and writes the header: "Command:" with every word of words[0..count), the local time line and the dash
+// line. Returns 0 on success; 1 after writing "unable to open log file ..." straight to the console.
+int openLogFile(const char* name, bool logCopy, std::int32_t count, const char* const* words);
+
+// Closes the log file if one is open and forgets it. Returns non-zero when any write to it failed.
+int closeLogFile();
+
+// Keep printed text out of the log file (the console still gets it), and let it in again.
+void suspendLogCopy();
+void resumeLogCopy();
+
+// Prints "hit any key to exit\n".
+void printExitPrompt();
+
+// Returns 1 and consumes the key when a key press is waiting on the console, else 0 at once.
+int pollKey();
