@@ -1,0 +1,21 @@
+// The console key poll on Windows: the C runtime's keyboard functions, used only when standard input is a
+// console (a redirected input has no key presses).
+#include <conio.h>
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+bool consoleKeyPressed() {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (input == INVALID_HANDLE_VALUE || input == nullptr) return false;
+    if (GetFileType(input) != FILE_TYPE_CHAR) return false;
+    if (_kbhit() == 0) return false;
+    // Extended keys arrive as two codes; consume both so the next poll does not see half a key.
+    const int key = _getch();
+    if ((key == 0 || key == 0xE0) && _kbhit() != 0) _getch();
+    return true;
+}
+
+}  // namespace platform
