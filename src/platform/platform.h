@@ -94,6 +94,10 @@ enum DeviceFlags : std::uint32_t {
 // Opens name (for example \\.\KXConfig0) for reading and writing. Returns 0 on failure.
 DeviceHandle deviceOpen(const char* name, Disposition disposition, std::uint32_t share, std::uint32_t flags);
 
+// The Win32 error code of this thread's last failed deviceOpen (2 when the device does not exist); 0 after
+// a successful one.
+std::uint32_t deviceOpenError();
+
 void deviceClose(DeviceHandle device);
 
 // Called on the thread that started the transfer, during one of its alertable waits, with the Win32 error
@@ -133,5 +137,70 @@ WaitResult waitAlertable(EventHandle event);
 
 void processLockEnter();
 void processLockLeave();
+
+// ---------------------------------------------------------------------------------------------------------
+// Host: the system directory, drive types, file search with attributes and times, version resources
+// ---------------------------------------------------------------------------------------------------------
+
+// Copies the system directory (for example C:\Windows\System32) into buffer, NUL-terminated. Returns
+// false, leaving buffer empty, when there is none or it does not fit in capacity - 1 characters.
+bool systemDirectory(char* buffer, std::size_t capacity);
+
+// True when the drive of root (for example "C:\\") is a fixed disk.
+bool driveIsFixed(const char* root);
+
+// A file time in coordinated universal time.
+struct FileTime {
+    int year;
+    int month;  // 1..12
+    int day;    // 1..31
+    int hour;
+    int minute;
+    int second;
+    int millisecond;
+};
+
+struct FoundFile {
+    char name[260];           // the name within its directory, NUL-terminated
+    std::uint32_t attributes; // Windows file attribute bits (0x10 directory, 0x20 archive, ...)
+    FileTime creation;
+    FileTime lastAccess;
+    FileTime lastWrite;
+    std::uint64_t size;
+};
+
+struct FileSearch;  // opaque, owned by the caller until fileSearchClose
+
+// Starts a search for pattern, a Windows path whose last component may hold the wildcards * and ?
+// (for example C:\Windows\System32\drivers\rorudo.sys). Fills first and returns the search, or returns
+// nullptr when nothing matches.
+FileSearch* fileSearchFirst(const char* pattern, FoundFile* first);
+
+// Fills next with the following match and returns true; false when there is none left.
+bool fileSearchNext(FileSearch* search, FoundFile* next);
+
+// Ends the search; nullptr is ignored.
+void fileSearchClose(FileSearch* search);
+
+// The version resource of a file, as the system returns it.
+struct VersionInfo;  // opaque, owned by the caller until versionInfoClose
+
+// Reads the version resource of the file at path (a Windows path). Returns nullptr when the file is
+// missing or has no version resource.
+VersionInfo* versionInfoOpen(const char* path);
+
+// The first entry of the translation table ("\VarFileInfo\Translation") as language << 16 | code page,
+// the form in which string tables are named. Returns false when the table is missing or empty.
+bool versionInfoTranslation(const VersionInfo* info, std::uint32_t* languageCodePage);
+
+// Looks up sub-block (for example "\StringFileInfo\040904b0\ProductVersion") and copies its text into
+// buffer, cut to capacity - 1 characters and NUL-terminated. Returns false when the value is missing.
+bool versionInfoString(const VersionInfo* info, const char* subBlock, char* buffer, std::size_t capacity);
+
+void versionInfoClose(VersionInfo* info);
+
+// Turns off (enabled false) or back on the file-system redirection that a 32-bit process sees on a
+// 64-bit system; does nothing where there is no such redirection.
+void fileSystemRedirection(bool enabled);
 
 }  // namespace platform
