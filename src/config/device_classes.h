@@ -148,6 +148,8 @@ class KX_C_LogicalDevice {
     std::uint32_t taskPriority = 0;
     std::uint32_t referenceCount = 0;
     std::uint32_t groupNumber = 0;
+    // The three tables are null when their count is 0 or their allocation failed; a slot is null when its
+    // object could not be allocated. Readers check both.
     KX_C_LogicalElement** elements = nullptr;  // KX_ElementCount() slots, span by span
     KX_DeviceReference** parents = nullptr;    // parentCount slots
     KX_DeviceReference** spares = nullptr;     // spareCount slots

@@ -1,0 +1,39 @@
+// Scoped ownership of a tracked allocation (channel/kxtl.h), freed on every path out of the scope, and of
+// the process-wide lock.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "channel/kxtl.h"
+
+class TrackedBlock {
+  public:
+    TrackedBlock(std::uint64_t size, const char* tag) : block_(KXTL_Alloc(size, tag)) {}
+    ~TrackedBlock() {
+        if (block_ != nullptr) KXTL_Free(block_);
+    }
+    TrackedBlock(const TrackedBlock&) = delete;
+    TrackedBlock& operator=(const TrackedBlock&) = delete;
+
+    bool ok() const { return block_ != nullptr; }
+    void* get() const { return block_; }
+    // The block's address rounded up to 4,096 bytes with length bytes there cleared; the caller
+    // allocated length + 4,096 bytes.
+    unsigned char* pageAligned(std::uint32_t length) const {
+        unsigned char* aligned = KXTL_PageAlign(block_);
+        std::memset(aligned, 0, length);
+        return aligned;
+    }
+
+  private:
+    void* block_;
+};
+
+class KXTL_LockGuard {
+  public:
+    KXTL_LockGuard() { KXTL_Lock(); }
+    ~KXTL_LockGuard() { KXTL_Unlock(); }
+    KXTL_LockGuard(const KXTL_LockGuard&) = delete;
+    KXTL_LockGuard& operator=(const KXTL_LockGuard&) = delete;
+};
