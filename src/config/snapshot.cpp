@@ -1,0 +1,44 @@
+#include "config/snapshot.h"
+
+#include <new>
+
+#include "channel/kx_status.h"
+#include "config/config_text.h"
+#include "config/config_tokenizer.h"
+#include "config/group_record.h"
+#include "config/snapshot_parser.h"
+
+ConfigSnapshot gConfigSnapshot{};
+
+namespace {
+
+constexpr std::uint32_t kTextCapacity = 524288;
+
+// The loader's one allocation: the text and the token buffer are as large as the text may be, so no
+// token is ever cut.
+struct SnapshotWorkArea {
+    char text[kTextCapacity];
+    char token[kTextCapacity];
+    ConfigTokenizer tokenizer;
+};
+
+}  // namespace
+
+int LoadConfigSnapshot(const KX_GroupRecord* group, ConfigSnapshot* snapshot) {
+    if (snapshot == nullptr) return 0;
+    snapshot->ControllerCount = 0;
+    snapshot->DiskCount = 0;
+    snapshot->ArrayCount = 0;
+    snapshot->SepCount = 0;
+    if (group == nullptr) return 0;
+
+    SnapshotWorkArea* work = new (std::nothrow) SnapshotWorkArea();
+    if (work == nullptr) return 0;
+    int result = 0;
+    if (KX_ApiGetCoreConfigString(group, work->text, kTextCapacity, false, true, false) == KX_STS_SUCCESS) {
+        startConfigTokenizer(&work->tokenizer, work->text, kTextCapacity, work->token, kTextCapacity);
+        result = parseConfigSnapshot(&work->tokenizer, snapshot);
+    }
+    delete work;
+    return result;
+}
