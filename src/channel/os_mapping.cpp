@@ -1,0 +1,194 @@
+#include "channel/os_mapping.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "channel/kxtl.h"
+#include "channel/os_mapping_decode.h"
+#include "channel/storage_ioctl.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int kHighestScsiPort = 16;
+constexpr int kPhysicalDrivesSearched = 16;
+constexpr int kInquiryAttempts = 4;
+
+platform::DeviceHandle openShared(const char* name) {
+    return platform::deviceOpen(name, platform::Disposition::kOpenExisting,
+                                platform::kShareRead | platform::kShareWrite, 0);
+}
+
+void writeConsole(const char* text) {
+    platform::consoleWrite(text, std::strlen(text));
+}
+
+// Asks the adapter for its inquiry data. Returns the reply's length, or -1 when every attempt failed.
+long adapterInquiryData(platform::DeviceHandle port, unsigned char reply[KX_INQUIRY_REPLY_SIZE]) {
+    for (int attempt = 0; attempt < kInquiryAttempts; ++attempt) {
+        std::uint32_t returned = 0;
+        if (platform::deviceControl(port, storage::kIoctlScsiGetInquiryData, nullptr, 0, reply,
+                                    KX_INQUIRY_REPLY_SIZE, &returned) == 0) {
+            return returned < KX_INQUIRY_REPLY_SIZE ? static_cast<long>(returned) : KX_INQUIRY_REPLY_SIZE;
+        }
+    }
+    return -1;
+}
+
+int groupPort(std::uint32_t group) {
+    int ports[KX_MAX_CONFIG_PORTS] = {};
+    int count = 0;
+    if (KX_FindConfigPorts(ports, &count) != KX_STS_SUCCESS) return -1;
+    return KX_PortOfGroup(ports, count, group);
+}
+
+bool contains(const int* values, int count, int wanted) {
+    for (int i = 0; i < count; ++i) {
+        if (values[i] == wanted) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::uint32_t KX_FindConfigPorts(int ports[KX_MAX_CONFIG_PORTS], int* count) {
+    *count = 0;
+    int found = 0;
+    for (int n = kHighestScsiPort; n >= 0; --n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "\\\\.\\Scsi%d:", n);
+        const platform::DeviceHandle port = openShared(name);
+        if (port == 0) continue;
+
+        unsigned char reply[KX_INQUIRY_REPLY_SIZE] = {};
+        const long length = adapterInquiryData(port, reply);
+        if (length < 0) {
+            char message[64];
+            std::snprintf(message, sizeof message, "Error on IOCTL_SCSI_GET_INQUIRY_DATA\n %d", 0);
+            writeConsole(message);
+            platform::deviceClose(port);
+            return KX_STS_FAILURE;
+        }
+        if (KX_InquiryReplyHasConfigDevice(reply, static_cast<std::size_t>(length))) {
+            KX_AddConfigPort(ports, &found, n);
+        }
+        platform::deviceClose(port);
+    }
+    *count = found;
+    return KX_STS_SUCCESS;
+}
+
+int KX_ArrayOfPhysicalDrive(int port, int drive) {
+    char name[40];
+    std::snprintf(name, sizeof name, "\\\\.\\physicaldrive%d", drive);
+    const platform::DeviceHandle device = openShared(name);
+    if (device == 0) return -1;
+
+    unsigned char address[storage::kAddressSize] = {};
+    std::uint32_t returned = 0;
+    if (platform::deviceControl(device, storage::kIoctlScsiGetAddress, nullptr, 0, address, sizeof address,
+                                &returned) != 0 ||
+        returned < storage::kAddressSize || address[storage::kAddressPortNumber] != port) {
+        platform::deviceClose(device);
+        return -1;
+    }
+
+    unsigned char request[KX_PASS_THROUGH_BLOCK_SIZE];
+    unsigned char reply[KX_PASS_THROUGH_BLOCK_SIZE] = {};
+    KX_BuildArrayPageRequest(request, address[storage::kAddressPathId], address[storage::kAddressTargetId],
+                             address[storage::kAddressLun]);
+    int array = -1;
+    if (platform::deviceControl(device, storage::kIoctlScsiPassThrough, request, sizeof request, reply,
+                                sizeof reply, &returned) == 0) {
+        const std::size_t length = returned < sizeof reply ? returned : sizeof reply;
+        array = KX_ArrayNumberOfPageReply(reply, length);
+    }
+    platform::deviceClose(device);
+    return array;
+}
+
+std::uint32_t KX_PhysicalDriveOfArray(std::uint32_t group, int array, char* out, std::uint32_t capacity) {
+    const int port = groupPort(group);
+    if (port < 0) return KX_STS_FAILURE;
+    for (int drive = 0; drive < kPhysicalDrivesSearched; ++drive) {
+        if (KX_ArrayOfPhysicalDrive(port, drive) == array) {
+            if (capacity > 0) std::snprintf(out, capacity, "%d", drive);
+            return KX_STS_SUCCESS;
+        }
+    }
+    return KX_STS_FAILURE;
+}
+
+std::uint32_t KX_PhysicalDriveOfArrayLocked(std::uint32_t group, int array, char* out,
+                                            std::uint32_t capacity) {
+    KXTL_Lock();
+    const std::uint32_t status = KX_PhysicalDriveOfArray(group, array, out, capacity);
+    KXTL_Unlock();
+    return status;
+}
+
+int KX_VolumeDiskNumbers(const char* volume, int disks[KX_MAX_VOLUME_DISKS]) {
+    char name[40];
+    std::snprintf(name, sizeof name, "\\\\.\\%s", volume);
+    const platform::DeviceHandle device = openShared(name);
+    if (device == 0) {
+        writeConsole("Invalid Handle\n");
+        return -1;
+    }
+    unsigned char reply[KX_EXTENTS_REPLY_SIZE] = {};
+    std::uint32_t returned = 0;
+    int count = -1;
+    if (platform::deviceControl(device, storage::kIoctlVolumeGetDiskExtents, nullptr, 0, reply, sizeof reply,
+                                &returned) == 0) {
+        const std::size_t length = returned < sizeof reply ? returned : sizeof reply;
+        count = KX_DiskNumbersOfExtentsReply(reply, length, disks);
+    }
+    platform::deviceClose(device);
+    return count;
+}
+
+int KX_ArraysOfVolume(std::uint32_t group, const char* volume, int arrays[KX_MAX_VOLUME_DISKS]) {
+    int disks[KX_MAX_VOLUME_DISKS] = {};
+    const int diskCount = KX_VolumeDiskNumbers(volume, disks);
+    if (diskCount <= 0) return 0;
+    const int port = groupPort(group);
+    if (port < 0) return 0;
+    int found = 0;
+    for (int i = 0; i < diskCount; ++i) {
+        const int array = KX_ArrayOfPhysicalDrive(port, disks[i]);
+        if (array >= 0) arrays[found++] = array;
+    }
+    return found;
+}
+
+std::uint32_t KX_FixedDriveLetters(std::uint32_t capacity, char* letters) {
+    if (capacity == 0) return KX_STS_SUCCESS;
+    std::uint32_t used = 0;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const char root[] = {letter, ':', '\\', '\0'};
+        if (used + 1 < capacity && platform::driveIsFixed(root)) letters[used++] = letter;
+    }
+    letters[used] = '\0';
+    return KX_STS_SUCCESS;
+}
+
+std::uint32_t KX_IsSystemArray(std::uint32_t group, int array) {
+    char directory[256];
+    if (!platform::systemDirectory(directory, sizeof directory) || directory[0] == '\0') return 0;
+    const char volume[] = {directory[0], ':', '\0'};
+    int arrays[KX_MAX_VOLUME_DISKS] = {};
+    const int count = KX_ArraysOfVolume(group, volume, arrays);
+    return contains(arrays, count, array) ? 1 : 0;
+}
+
+std::uint32_t KX_IsArrayMounted(std::uint32_t group, int array) {
+    char letters[27];
+    KX_FixedDriveLetters(sizeof letters, letters);
+    for (const char* letter = letters; *letter != '\0'; ++letter) {
+        const char volume[] = {*letter, ':', '\0'};
+        int arrays[KX_MAX_VOLUME_DISKS] = {};
+        const int count = KX_ArraysOfVolume(group, volume, arrays);
+        if (contains(arrays, count, array)) return 1;
+    }
+    return 0;
+}
