@@ -1,0 +1,191 @@
+#include "cli/groups.h"
+
+#include <cctype>
+#include <climits>
+#include <cstring>
+
+#include "channel/kx_status.h"
+#include "cli/output.h"
+#include "config/discovery.h"
+#include "config/snapshot.h"
+
+namespace {
+
+DiscoveredGroups gDiscovered{};
+GroupSelection gSelection{};
+int gCurrentGroup = -1;  // index into gDiscovered.records
+bool gFollowMode = false;
+
+bool equals(const char* word, const char* expected) { return word != nullptr && std::strcmp(word, expected) == 0; }
+
+bool isGroupOptionWord(const char* word) { return equals(word, "-cg") || equals(word, "--controller-group"); }
+
+// Reads a word as a signed decimal integer the way the command line always has: leading blanks and a sign
+// allowed, anything after the digits ignored ("2x" reads 2). False when no digit follows. Values beyond the
+// 32-bit range are held at its ends instead of overflowing.
+bool readLeadingNumber(const char* word, int* value) {
+    if (word == nullptr) return false;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(word);
+    while (std::isspace(*p)) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (!std::isdigit(*p)) return false;
+    long long magnitude = 0;
+    while (std::isdigit(*p)) {
+        if (magnitude <= static_cast<long long>(INT_MAX) + 1) magnitude = magnitude * 10 + (*p - '0');
+        ++p;
+    }
+    if (negative) {
+        *value = magnitude > static_cast<long long>(INT_MAX) + 1 ? INT_MIN : static_cast<int>(-magnitude);
+    } else {
+        *value = magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
+    }
+    return true;
+}
+
+int indexOfGroup(const DiscoveredGroups& groups, std::uint32_t number) {
+    for (int i = 0; i < groups.count; ++i) {
+        if (groups.records[i].number == number) return i;
+    }
+    return -1;
+}
+
+bool discover(DiscoveredGroups* groups) {
+    std::uint32_t found = 0;
+    const std::uint32_t status = KX_DiscoverGroups(groups->records, sizeof groups->records, &found);
+    groups->count = found > kMaxControllerGroups ? kMaxControllerGroups : static_cast<int>(found);
+    if (status != KX_STS_SUCCESS) groups->count = 0;
+    return status == KX_STS_SUCCESS;
+}
+
+}  // namespace
+
+bool wantsAutomaticGroupSelection(std::int32_t count, const char* const* words) {
+    bool manage = false;
+    bool queryAll = false;
+    bool groupOption = false;
+    for (std::int32_t i = 1; i < count; ++i) {
+        manage = manage || equals(words[i], "-M") || equals(words[i], "--manage");
+        queryAll = queryAll || equals(words[i], "-qa") || equals(words[i], "--query-all");
+        groupOption = groupOption || isGroupOptionWord(words[i]);
+    }
+    return manage && queryAll && !groupOption;
+}
+
+std::int32_t applyGroupOption(const DiscoveredGroups& groups, std::int32_t count, const char** words,
+                              GroupSelection* selection) {
+    *selection = GroupSelection{};
+    const std::int32_t wordCount = count - 1;
+    for (std::int32_t i = 0; i < wordCount; ++i) {
+        if (equals(words[i], "-?")) {
+            selection->helpMode = true;
+            return count;
+        }
+    }
+
+    std::int32_t option = 0;
+    while (option < wordCount && !isGroupOptionWord(words[option])) ++option;
+    if (option == wordCount) {
+        if (groups.count > 1) {
+            print("multiple controller groups and no controller group specified\n");
+            print("--controller-group or -cg option required\n");
+            return 0;
+        }
+        selection->numbers[0] = groups.records[0].number;
+        selection->count = 1;
+        return count;
+    }
+
+    // Every number is checked, but only eight can be kept; a longer list is refused by the count check.
+    int numbersRead = 0;
+    std::int32_t next = option + 1;
+    for (int number = 0; next < wordCount && readLeadingNumber(words[next], &number); ++next) {
+        if (indexOfGroup(groups, static_cast<std::uint32_t>(number)) < 0) {
+            print("controller group %d is not present\n", number);
+            return 0;
+        }
+        if (numbersRead < kMaxControllerGroups) selection->numbers[numbersRead] = static_cast<std::uint32_t>(number);
+        ++numbersRead;
+    }
+    if (numbersRead > groups.count) {
+        print("there were %d controller groups specified and only %d exist\n", numbersRead, groups.count);
+        return 0;
+    }
+    selection->count = numbersRead;
+    for (int i = 0; i < selection->count; ++i) {
+        for (int j = i + 1; j < selection->count; ++j) {
+            if (selection->numbers[i] == selection->numbers[j]) {
+                print("duplicate controller group %d\n", static_cast<int>(selection->numbers[i]));
+                return 0;
+            }
+        }
+    }
+    if (numbersRead == 0) {
+        if (next < wordCount && equals(words[next], "*")) {
+            for (int i = 0; i < groups.count; ++i) selection->numbers[i] = groups.records[i].number;
+            selection->count = groups.count;
+            ++next;
+        } else {
+            print("no valid controller groups specified\n");
+            return 0;
+        }
+    }
+
+    const std::int32_t removed = next - option;
+    for (std::int32_t i = option; i + removed < wordCount; ++i) words[i] = words[i + removed];
+    for (std::int32_t i = wordCount - removed; i < wordCount; ++i) words[i] = nullptr;
+    return count - removed;
+}
+
+void printGroupBanner(std::uint32_t groupNumber) {
+    print("\n\n");
+    print("++++++++++++++++++++++++\n");
+    print("+ Controller Group: %-2d +\n", static_cast<int>(groupNumber));
+    print("++++++++++++++++++++++++\n\n");
+}
+
+int selectGroups(std::int32_t& count, const char** words) {
+    gDiscovered = DiscoveredGroups{};
+    gSelection = GroupSelection{};
+    gCurrentGroup = -1;
+    const bool discovered = discover(&gDiscovered);
+    if (gDiscovered.count > 1 && wantsAutomaticGroupSelection(count, words)) {
+        words[count] = "-cg";
+        words[count + 1] = "*";
+        count += 2;
+    }
+    if (!discovered) {
+        print("error reading from controller(s)\n");
+        return 1;
+    }
+    if (gDiscovered.count == 0) {
+        print("%s: no controllers found\n", "main");
+        return 1;
+    }
+    gFollowMode = false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (equals(words[i], "-F") || equals(words[i], "--follow")) gFollowMode = true;
+    }
+    const std::int32_t remaining = applyGroupOption(gDiscovered, count, words + 1, &gSelection);
+    if (remaining == 0) return 1;
+    count = remaining;
+    return 0;
+}
+
+int selectedGroupPasses() { return gSelection.helpMode ? 1 : gSelection.count; }
+
+void enterGroup(int pass) {
+    if (gSelection.helpMode || pass < 0 || pass >= gSelection.count) {
+        gCurrentGroup = -1;
+        return;
+    }
+    gCurrentGroup = indexOfGroup(gDiscovered, gSelection.numbers[pass]);
+    if (gCurrentGroup < 0) return;
+    const KX_GroupRecord& group = gDiscovered.records[gCurrentGroup];
+    if (gDiscovered.count > 1 && !gFollowMode) printGroupBanner(group.number);
+    LoadConfigSnapshot(&group, &gConfigSnapshot);
+}
+
+const KX_GroupRecord* currentGroup() { return gCurrentGroup < 0 ? nullptr : &gDiscovered.records[gCurrentGroup]; }
+
+bool followMode() { return gFollowMode; }
