@@ -4,7 +4,7 @@
 
 #include "cli/argument_vector.h"
 #include "cli/command_handlers.h"
-#include "cli/group_run.h"
+#include "cli/groups.h"
 #include "cli/help_pages.h"
 #include "cli/log_option.h"
 #include "cli/option_table.h"
@@ -75,14 +75,14 @@ int runEntryPoint(int argc, const char* const* argv) {
         return 1;
     }
 
-    if (selectControllerGroups(args.count, args.words) != 0) {
+    if (selectGroups(args.count, args.words) != 0) {
         closeLogFile();
         return 1;
     }
 
     GroupTally tally;
-    for (int pass = 0; pass < groupPassCount(); ++pass) {
-        enterGroupPass(pass);
+    for (int pass = 0; pass < selectedGroupPasses(); ++pass) {
+        enterGroup(pass);
         if (!dispatchCommand(args, tally)) {
             closeLogFile();
             return 1;
