@@ -1,0 +1,349 @@
+#include "server/server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "control/control_verbs.h"
+#include "model/model_json.h"
+#include "platform/device_frame.h"
+
+namespace sim {
+namespace {
+
+constexpr std::size_t kReadChunk = 256 * 1024;
+// A control request carries at most a reply file (hex) and a few words.
+constexpr std::size_t kMaxControlRequest = 2 * device_frame::kMaxData * 2 + 65536;
+
+void setNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+int listenOn(const std::string& path, std::string* error) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        *error = "socket path too long: " + path;
+        return -1;
+    }
+    path.copy(address.sun_path, path.size());
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        *error = "socket: " + std::string(std::strerror(errno));
+        return -1;
+    }
+    unlink(path.c_str());
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0) {
+        *error = "cannot listen on " + path + ": " + std::strerror(errno);
+        close(fd);
+        return -1;
+    }
+    setNonBlocking(fd);
+    return fd;
+}
+
+// The device names the model reports: the configuration device and one route device per device.
+std::set<std::string> deviceNames(const Model& model) {
+    std::set<std::string> names = {kConfigDevice};
+    auto add = [&](std::uint16_t core, std::uint16_t device) {
+        if (device != 0) names.insert("Device" + std::to_string(core) + "_" + std::to_string(device));
+    };
+    for (const Disk& disk : model.disks)
+        if (disk.present) add(disk.coreRoute, disk.deviceRoute);
+    for (const LogicalDevice& device : model.logicalDevices) add(device.coreRoute, device.deviceRoute);
+    for (const Sep& sep : model.seps) add(sep.coreRoute, sep.deviceRoute);
+    return names;
+}
+
+struct Connection {
+    int fd = -1;
+    bool control = false;
+    std::string device;
+    std::uint32_t channel = 0;
+    std::vector<std::uint8_t> in;
+    std::vector<std::uint8_t> out;
+    std::size_t sent = 0;
+    bool closeAfterSend = false;
+};
+
+}  // namespace
+
+struct Server::Impl {
+    SimState& state;
+    std::string dir;
+    std::string stateFile;
+    int wake[2] = {-1, -1};
+    std::atomic<bool> stopping{false};
+    std::map<std::string, int> listeners;  // device name (or ".control") -> listening socket
+    std::map<int, Connection> connections;
+    std::tuple<std::uint64_t, std::size_t, bool> savedFingerprint{};
+
+    Impl(SimState& s, std::string d, std::string f) : state(s), dir(std::move(d)), stateFile(std::move(f)) {}
+
+    std::tuple<std::uint64_t, std::size_t, bool> fingerprint() const {
+        return {state.model.generation, state.model.events.size(), state.model.clock.frozen};
+    }
+
+    bool addListener(const std::string& name, std::string* error) {
+        int fd = listenOn(dir + "/" + name, error);
+        if (fd < 0) return false;
+        listeners[name] = fd;
+        return true;
+    }
+
+    void removeListener(const std::string& name) {
+        auto found = listeners.find(name);
+        if (found == listeners.end()) return;
+        close(found->second);
+        unlink((dir + "/" + name).c_str());
+        listeners.erase(found);
+    }
+
+    // Makes the device sockets match the devices the model reports.
+    void syncDevices() {
+        std::set<std::string> wanted = deviceNames(state.model);
+        std::vector<std::string> gone;
+        for (const auto& [name, fd] : listeners)
+            if (name != kControlSocketName && wanted.count(name) == 0) gone.push_back(name);
+        for (const auto& name : gone) removeListener(name);
+        for (const auto& name : wanted) {
+            std::string error;
+            if (listeners.count(name) == 0 && !addListener(name, &error))
+                std::fprintf(stderr, "rorudo-sim: %s\n", error.c_str());
+        }
+    }
+
+    void saveState() {
+        if (stateFile.empty()) return;
+        std::string temporary = stateFile + ".tmp";
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out << modelToJson(state.model).dump(2) << "\n";
+            if (!out) {
+                std::fprintf(stderr, "rorudo-sim: cannot write %s\n", temporary.c_str());
+                return;
+            }
+        }
+        std::error_code failed;
+        std::filesystem::rename(temporary, stateFile, failed);
+        if (failed) std::fprintf(stderr, "rorudo-sim: cannot replace %s\n", stateFile.c_str());
+    }
+
+    void afterRequest() {
+        state.engine.takeChanged();
+        auto now = fingerprint();
+        if (now == savedFingerprint) return;
+        savedFingerprint = now;
+        syncDevices();
+        saveState();
+    }
+
+    void accept(const std::string& name, int listener) {
+        while (true) {
+            int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) return;
+            Connection connection;
+            connection.fd = fd;
+            connection.control = name == kControlSocketName;
+            connection.device = name;
+            if (!connection.control) connection.channel = state.engine.openChannel();
+            connections[fd] = std::move(connection);
+        }
+    }
+
+    void drop(int fd) {
+        auto found = connections.find(fd);
+        if (found == connections.end()) return;
+        if (!found->second.control) state.engine.closeChannel(found->second.channel);
+        close(fd);
+        connections.erase(found);
+    }
+
+    // Handles every complete frame in the input; false when the connection must be dropped.
+    bool serveDeviceFrames(Connection& connection) {
+        std::size_t used = 0;
+        while (connection.in.size() - used >= device_frame::kRequestHeadSize) {
+            device_frame::RequestHead head;
+            if (!device_frame::decodeRequestHead(connection.in.data() + used, &head)) return false;
+            std::size_t total = device_frame::kRequestHeadSize + head.dataLength;
+            if (connection.in.size() - used < total) break;
+            std::vector<std::uint8_t> data(connection.in.begin() + static_cast<std::ptrdiff_t>(used + device_frame::kRequestHeadSize),
+                                           connection.in.begin() + static_cast<std::ptrdiff_t>(used + total));
+            used += total;
+            state.tick();
+            TransferReply reply = state.engine.handle(connection.device, connection.channel, head, data);
+            if (head.op == device_frame::kOpRead && reply.data.size() > head.length) reply.data.resize(head.length);
+            if (head.op == device_frame::kOpWrite) reply.data.clear();
+            if (head.op == device_frame::kOpControl && reply.data.size() > head.length) reply.data.resize(head.length);
+            unsigned char replyHead[device_frame::kReplyHeadSize];
+            device_frame::encodeReplyHead({reply.error, static_cast<std::uint32_t>(reply.data.size())}, replyHead);
+            connection.out.insert(connection.out.end(), replyHead, replyHead + sizeof replyHead);
+            connection.out.insert(connection.out.end(), reply.data.begin(), reply.data.end());
+            afterRequest();
+        }
+        connection.in.erase(connection.in.begin(), connection.in.begin() + static_cast<std::ptrdiff_t>(used));
+        return true;
+    }
+
+    // A control request is one JSON line: {"words": [...], "file": "<hex>"}; the answer is one line.
+    bool serveControl(Connection& connection) {
+        auto newline = std::find(connection.in.begin(), connection.in.end(), '\n');
+        if (newline == connection.in.end()) return connection.in.size() <= kMaxControlRequest;
+        nlohmann::json answer;
+        try {
+            auto request = nlohmann::json::parse(connection.in.begin(), newline);
+            std::vector<std::string> words = request.at("words").get<std::vector<std::string>>();
+            std::vector<std::uint8_t> fileBytes;
+            if (request.contains("file") && !bytesOfHex(request.at("file").get<std::string>(), &fileBytes))
+                throw std::runtime_error("the file is not hex");
+            ControlResult result = runControlVerb(state, words, fileBytes);
+            answer = {{"ok", result.ok}, {"output", result.output}, {"error", result.error}};
+        } catch (const std::exception& failure) {
+            answer = {{"ok", false}, {"output", ""}, {"error", std::string("bad control request: ") + failure.what()}};
+        }
+        std::string line = answer.dump() + "\n";
+        connection.out.assign(line.begin(), line.end());
+        connection.in.clear();
+        connection.closeAfterSend = true;
+        afterRequest();
+        return true;
+    }
+
+    bool readFrom(Connection& connection) {
+        std::size_t before = connection.in.size();
+        connection.in.resize(before + kReadChunk);
+        ssize_t n = ::read(connection.fd, connection.in.data() + before, kReadChunk);
+        connection.in.resize(before + (n > 0 ? static_cast<std::size_t>(n) : 0));
+        if (n == 0) return false;
+        if (n < 0) return errno == EAGAIN || errno == EINTR;
+        return connection.control ? serveControl(connection) : serveDeviceFrames(connection);
+    }
+
+    bool writeTo(Connection& connection) {
+        while (connection.sent < connection.out.size()) {
+            ssize_t n = ::send(connection.fd, connection.out.data() + connection.sent,
+                               connection.out.size() - connection.sent, MSG_NOSIGNAL);
+            if (n < 0) return errno == EAGAIN || errno == EINTR;
+            connection.sent += static_cast<std::size_t>(n);
+        }
+        connection.out.clear();
+        connection.sent = 0;
+        return !connection.closeAfterSend;
+    }
+
+    void loop() {
+        while (!stopping.load()) {
+            std::vector<pollfd> polled;
+            std::vector<std::string> listenerNames;
+            polled.push_back({wake[0], POLLIN, 0});
+            for (const auto& [name, fd] : listeners) {
+                polled.push_back({fd, POLLIN, 0});
+                listenerNames.push_back(name);
+            }
+            std::size_t firstConnection = polled.size();
+            for (const auto& [fd, connection] : connections) {
+                // A connection with a reply still to send is not read from: that bounds its buffers.
+                short events = connection.out.empty() ? POLLIN : POLLOUT;
+                polled.push_back({fd, events, 0});
+            }
+            int ready = ::poll(polled.data(), polled.size(), -1);
+            if (ready < 0) {
+                if (errno == EINTR) continue;
+                std::perror("rorudo-sim: poll");
+                return;
+            }
+            if (polled[0].revents != 0) {
+                char drained[64];
+                while (::read(wake[0], drained, sizeof drained) > 0) {
+                }
+            }
+            for (std::size_t i = 1; i < firstConnection; ++i) {
+                if (polled[i].revents == 0) continue;
+                auto found = listeners.find(listenerNames[i - 1]);
+                if (found != listeners.end() && found->second == polled[i].fd) accept(found->first, found->second);
+            }
+            for (std::size_t i = firstConnection; i < polled.size(); ++i) {
+                if (polled[i].revents == 0) continue;
+                auto found = connections.find(polled[i].fd);
+                if (found == connections.end()) continue;
+                Connection& connection = found->second;
+                bool keep = true;
+                if (polled[i].revents & POLLOUT) keep = writeTo(connection);
+                else if (polled[i].revents & (POLLIN | POLLHUP | POLLERR)) keep = readFrom(connection);
+                if (keep && !connection.out.empty()) keep = writeTo(connection);
+                if (!keep) drop(polled[i].fd);
+            }
+        }
+    }
+};
+
+Server::Server(SimState& state, std::string dir, std::string stateFile)
+    : impl_(std::make_unique<Impl>(state, std::move(dir), std::move(stateFile))) {
+    if (pipe2(impl_->wake, O_CLOEXEC | O_NONBLOCK) != 0) impl_->wake[0] = impl_->wake[1] = -1;
+}
+
+Server::~Server() {
+    std::vector<int> open;
+    for (const auto& [fd, connection] : impl_->connections) open.push_back(fd);
+    for (int fd : open) impl_->drop(fd);
+    std::vector<std::string> names;
+    for (const auto& [name, fd] : impl_->listeners) names.push_back(name);
+    for (const auto& name : names) impl_->removeListener(name);
+    for (int fd : impl_->wake)
+        if (fd >= 0) close(fd);
+}
+
+bool Server::listen(std::string* error) {
+    if (impl_->wake[0] < 0) {
+        *error = "cannot create the wake-up pipe";
+        return false;
+    }
+    std::error_code failed;
+    std::filesystem::create_directories(impl_->dir, failed);
+    if (failed) {
+        *error = "cannot create " + impl_->dir + ": " + failed.message();
+        return false;
+    }
+    if (!impl_->addListener(kControlSocketName, error)) return false;
+    for (const auto& name : deviceNames(impl_->state.model))
+        if (!impl_->addListener(name, error)) return false;
+    impl_->savedFingerprint = impl_->fingerprint();
+    impl_->saveState();
+    return true;
+}
+
+void Server::run() {
+    impl_->loop();
+    impl_->state.tick();
+    impl_->saveState();
+}
+
+void Server::stop() {
+    impl_->stopping.store(true);
+    char byte = 1;
+    if (impl_->wake[1] >= 0) {
+        ssize_t ignored = ::write(impl_->wake[1], &byte, 1);
+        (void)ignored;
+    }
+}
+
+void Server::resume() { impl_->stopping.store(false); }
+
+int Server::wakeDescriptor() const { return impl_->wake[1]; }
+
+}  // namespace sim
