@@ -224,6 +224,8 @@ class SnapshotParser {
         } else {
             if (s.ArrayCount >= kSnapshotMaxArrays) return false;
             slot = s.ArrayCount++;
+            // A counted slot always has a part, even when the record fails further on.
+            s.Arrays[slot].PartCount = 1;
         }
         SnapshotLogicalDevice& ld = s.Arrays[slot].Parts[part];
         copyTextValue(osName, ld.OSName, sizeof ld.OSName);

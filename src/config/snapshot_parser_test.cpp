@@ -83,6 +83,8 @@ TEST(SnapshotParser, ResultAndCountsForEachRule) {
         {"same route twice: one slot", logical("0", 3) + logical("1", 3), 1, 0, 0, 1, 0},
         {"same route apart: three slots", logical("0", 3) + logical("1", 4) + logical("2", 3), 1, 0, 0, 3, 0},
         {"257 slots", manySlots, 0, 0, 0, 256, 0},
+        {"logical device cut short keeps its slot", logical("0", 3).substr(0, logical("0", 3).find("1ST:")),
+         0, 0, 0, 1, 0},
         {"global spare neither Y nor N",
          "PD: 0 TY: Disk ST: Online ID: 0x1 NM: n CD: 0 CH: 0 RT: 0 HD: 1 "
          "FE: 0x0 GS: Q SI: 0x1",
