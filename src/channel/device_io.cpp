@@ -13,8 +13,10 @@ constexpr std::uint32_t kDeviceNameCapacity = 1024;
 
 // Open modes 1..8: creation disposition in pairs, odd modes unshared, even modes shared for both.
 constexpr platform::Disposition kModeDisposition[] = {
-    platform::Disposition::kCreateNew,    platform::Disposition::kCreateAlways,
-    platform::Disposition::kOpenExisting, platform::Disposition::kOpenAlways,
+    platform::Disposition::kCreateNew,
+    platform::Disposition::kCreateAlways,
+    platform::Disposition::kOpenExisting,
+    platform::Disposition::kOpenAlways,
 };
 
 // Buffering types 1..3.
@@ -48,14 +50,15 @@ void transferFinished(std::uint32_t errorCode, std::uint32_t byteCount, void* co
 // Transfer errors go straight to standard output, not to the log file.
 void printStartFailure(bool isRead, std::uint32_t errorCode) {
     char message[80];
-    const int length = std::snprintf(message, sizeof(message),
-                                     isRead ? "Read from file failed, error=%d\n" : "Write to file failed, error=%d\n",
-                                     static_cast<int>(errorCode));
+    const int length =
+        std::snprintf(message, sizeof(message),
+                      isRead ? "Read from file failed, error=%d\n" : "Write to file failed, error=%d\n",
+                      static_cast<int>(errorCode));
     if (length > 0) platform::consoleWrite(message, static_cast<std::size_t>(length));
 }
 
 class LockHolder {
-public:
+  public:
     LockHolder() { KXTL_Lock(); }
     ~LockHolder() { KXTL_Unlock(); }
     LockHolder(const LockHolder&) = delete;
@@ -70,7 +73,8 @@ std::uint32_t KXTL_OpenDevice(const char* path, std::uint32_t mode, std::uint32_
     if (!KXTL_DeviceName(path, name, sizeof(name))) return 0;
 
     const platform::Disposition disposition = kModeDisposition[(mode - 1) / 2];
-    const std::uint32_t share = mode % 2 == 0 ? platform::kShareRead | platform::kShareWrite : platform::kShareNone;
+    const std::uint32_t share =
+        mode % 2 == 0 ? platform::kShareRead | platform::kShareWrite : platform::kShareNone;
     const std::uint32_t flags = platform::kDeviceOverlapped | kBufferingFlags[bufferingType - 1];
     const platform::DeviceHandle handle = platform::deviceOpen(name, disposition, share, flags);
     // Callers keep handles in 32-bit fields; both platforms hand out handles that fit.
@@ -110,7 +114,8 @@ std::uint32_t KXTL_DeviceIo(std::uint32_t direction, std::uint32_t handle, void*
             return KX_STS_FAILURE;
         }
         // Set by someone else before this transfer finished: wait again for the completion itself.
-        if (waited == platform::WaitResult::kSignalled && !transfer->finished) platform::eventReset(transferEvent);
+        if (waited == platform::WaitResult::kSignalled && !transfer->finished)
+            platform::eventReset(transferEvent);
     }
     const std::uint32_t status = transfer->status;
     delete transfer;

@@ -19,27 +19,30 @@ using devicetest::Request;
 
 // A tracked block freed at the end of the test.
 class TrackedBlock {
-public:
-    explicit TrackedBlock(std::uint64_t size) : block_(static_cast<unsigned char*>(KXTL_Alloc(size, "test"))) {}
+  public:
+    explicit TrackedBlock(std::uint64_t size)
+        : block_(static_cast<unsigned char*>(KXTL_Alloc(size, "test"))) {}
     ~TrackedBlock() { KXTL_Free(block_); }
     TrackedBlock(const TrackedBlock&) = delete;
     TrackedBlock& operator=(const TrackedBlock&) = delete;
     unsigned char* get() const { return block_; }
 
-private:
+  private:
     unsigned char* block_;
 };
 
 class DeviceIoTest : public ::testing::Test {
-protected:
+  protected:
     std::uint32_t openConfig() { return KXTL_OpenDevice("//./Core1/Route0/Device0", 8, 3); }
 
     devicetest::DeviceTestServer server_;
 };
 
 TEST_F(DeviceIoTest, RoutesOpenTheirDevices) {
-    ASSERT_TRUE(server_.serve("KXConfig1", devicetest::memoryDevice(std::make_shared<std::vector<unsigned char>>())));
-    ASSERT_TRUE(server_.serve("Device3_5", devicetest::memoryDevice(std::make_shared<std::vector<unsigned char>>())));
+    ASSERT_TRUE(
+        server_.serve("KXConfig1", devicetest::memoryDevice(std::make_shared<std::vector<unsigned char>>())));
+    ASSERT_TRUE(
+        server_.serve("Device3_5", devicetest::memoryDevice(std::make_shared<std::vector<unsigned char>>())));
     for (const char* path : {"//./Core2/Route0/Device0", "//./Core1/Route3/Device5", "\\\\.\\KXConfig1"}) {
         const std::uint32_t handle = KXTL_OpenDevice(path, 8, 3);
         EXPECT_NE(0u, handle) << path;
@@ -49,7 +52,8 @@ TEST_F(DeviceIoTest, RoutesOpenTheirDevices) {
 }
 
 TEST_F(DeviceIoTest, ModesAndBufferingTypesOutsideTheirRangesOpenNothing) {
-    ASSERT_TRUE(server_.serve("KXConfig0", devicetest::memoryDevice(std::make_shared<std::vector<unsigned char>>())));
+    ASSERT_TRUE(
+        server_.serve("KXConfig0", devicetest::memoryDevice(std::make_shared<std::vector<unsigned char>>())));
     for (std::uint32_t mode = 1; mode <= 8; ++mode) {
         const std::uint32_t handle = KXTL_OpenDevice("//./Core1/Route0/Device0", mode, 1 + mode % 3);
         EXPECT_NE(0u, handle) << "mode " << mode;
@@ -68,7 +72,8 @@ TEST_F(DeviceIoTest, OpenModesMapToCreationDispositions) {
         bool opens;
     };
     // No file yet: open-existing (5, 6) fails, create-new (1) creates; then create-new (2) fails on it.
-    const Step steps[] = {{5, false}, {6, false}, {1, true}, {2, false}, {5, true}, {3, true}, {7, true}, {8, true}};
+    const Step steps[] = {{5, false}, {6, false}, {1, true}, {2, false},
+                          {5, true},  {3, true},  {7, true}, {8, true}};
     for (const Step& step : steps) {
         const std::uint32_t handle = KXTL_OpenDevice(path.c_str(), step.mode, 1);
         EXPECT_EQ(step.opens, handle != 0) << "mode " << step.mode;
@@ -111,7 +116,11 @@ TEST_F(DeviceIoTest, DriverErrorsOtherThanEndOfFileAreFailures) {
     const struct {
         std::uint32_t error;
         std::uint32_t status;
-    } cases[] = {{0, KX_STS_SUCCESS}, {38, KX_STS_EOF}, {31, KX_STS_FAILURE}, {1117, KX_STS_FAILURE}, {2, KX_STS_FAILURE}};
+    } cases[] = {{0, KX_STS_SUCCESS},
+                 {38, KX_STS_EOF},
+                 {31, KX_STS_FAILURE},
+                 {1117, KX_STS_FAILURE},
+                 {2, KX_STS_FAILURE}};
     for (const auto& c : cases) {
         nextError = c.error;
         EXPECT_EQ(c.status, KXTL_DeviceIo(KXTL_WRITE, handle, block.get(), 0, 512)) << c.error;
@@ -120,7 +129,8 @@ TEST_F(DeviceIoTest, DriverErrorsOtherThanEndOfFileAreFailures) {
 }
 
 TEST_F(DeviceIoTest, BuffersOutsideTrackedBlocksAreRefusedBeforeAnyTransfer) {
-    ASSERT_TRUE(server_.serve("KXConfig0", devicetest::memoryDevice(std::make_shared<std::vector<unsigned char>>())));
+    ASSERT_TRUE(
+        server_.serve("KXConfig0", devicetest::memoryDevice(std::make_shared<std::vector<unsigned char>>())));
     const std::uint32_t handle = openConfig();
     ASSERT_NE(0u, handle);
     TrackedBlock block(1000);
@@ -134,7 +144,8 @@ TEST_F(DeviceIoTest, BuffersOutsideTrackedBlocksAreRefusedBeforeAnyTransfer) {
 }
 
 TEST_F(DeviceIoTest, RefusedStartsPrintTheErrorAndFail) {
-    ASSERT_TRUE(server_.serve("KXConfig0", devicetest::memoryDevice(std::make_shared<std::vector<unsigned char>>())));
+    ASSERT_TRUE(
+        server_.serve("KXConfig0", devicetest::memoryDevice(std::make_shared<std::vector<unsigned char>>())));
     const std::uint32_t handle = openConfig();
     ASSERT_NE(0u, handle);
     KXTL_CloseDevice(handle);

@@ -2,6 +2,10 @@
 #include "channel/kxtl.h"
 #include "platform/platform.h"
 
-void KXTL_Lock() { platform::processLockEnter(); }
+void KXTL_Lock() {
+    platform::processLockEnter();
+}
 
-void KXTL_Unlock() { platform::processLockLeave(); }
+void KXTL_Unlock() {
+    platform::processLockLeave();
+}

@@ -25,7 +25,9 @@ Allocation allocations[KXTL_MAX_ALLOCATIONS];
 std::uint32_t allocationCount = 0;
 std::uint32_t slotsByAddress[KXTL_MAX_ALLOCATIONS];  // slot numbers, ascending block address
 
-std::uintptr_t addressOfSlot(std::uint32_t slot) { return reinterpret_cast<std::uintptr_t>(allocations[slot].block); }
+std::uintptr_t addressOfSlot(std::uint32_t slot) {
+    return reinterpret_cast<std::uintptr_t>(allocations[slot].block);
+}
 
 // The first position in slotsByAddress whose block starts at or after address (afterEqual false) or
 // strictly after it (afterEqual true).
@@ -45,7 +47,7 @@ std::uint32_t searchByAddress(std::uintptr_t address, bool afterEqual) {
 }
 
 class TableLock {
-public:
+  public:
     TableLock() { KXTL_Lock(); }
     ~TableLock() { KXTL_Unlock(); }
     TableLock(const TableLock&) = delete;
@@ -76,7 +78,8 @@ std::uint32_t KXTL_Free(void* block) {
     TableLock lock;
     const auto address = reinterpret_cast<std::uintptr_t>(block);
     const std::uint32_t position = searchByAddress(address, false);
-    if (block == nullptr || position >= allocationCount || addressOfSlot(slotsByAddress[position]) != address) {
+    if (block == nullptr || position >= allocationCount ||
+        addressOfSlot(slotsByAddress[position]) != address) {
         return KX_STS_SPACE_NOT_ALLOCATED;
     }
     const std::uint32_t slot = slotsByAddress[position];
@@ -115,7 +118,8 @@ void KXTL_AllocReport() {
                                          static_cast<int>(static_cast<std::uint32_t>(entry.size)),
                                          entry.tag != nullptr ? entry.tag : "(null)");
         if (length > 0) {
-            platform::consoleWrite(line, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof(line) - 1));
+            platform::consoleWrite(line,
+                                   std::min<std::size_t>(static_cast<std::size_t>(length), sizeof(line) - 1));
         }
     }
 }

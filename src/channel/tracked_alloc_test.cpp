@@ -71,7 +71,7 @@ TEST(TrackedAlloc, IsTrackedNeedsTheWholeRangeInsideOneBlock) {
         std::uint32_t tracked;
     };
     const Case cases[] = {
-        {0, 1000, 1}, {0, 1001, 0}, {900, 100, 1}, {900, 200, 0}, {999, 1, 1},
+        {0, 1000, 1}, {0, 1001, 0}, {900, 100, 1}, {900, 200, 0},         {999, 1, 1},
         {999, 0, 1},  {1000, 0, 0}, {1000, 1, 0},  {500, 0xFFFFFFFFu, 0},
     };
     for (const Case& c : cases) {
@@ -147,8 +147,8 @@ TEST(TrackedAlloc, ReportListsEveryEntryInSlotOrder) {
     const std::string report = testing::internal::GetCapturedStdout();
 
     char expected[256];
-    std::snprintf(expected, sizeof(expected), "%p:4096 from KX_ApiSendMessage\n%p:69632 from KX_Core::KX_GetConfig\n",
-                  first, second);
+    std::snprintf(expected, sizeof(expected),
+                  "%p:4096 from KX_ApiSendMessage\n%p:69632 from KX_Core::KX_GetConfig\n", first, second);
     EXPECT_EQ(0u, report.find("\n\n***** KXTL_Alloc() allocations\n"));
     EXPECT_NE(std::string::npos, report.find(expected)) << report;
     if (before == 0) {

@@ -295,8 +295,8 @@ Outcome fileTransfer(int fd, bool isRead, void* buffer, std::uint32_t length, st
     std::uint32_t done = 0;
     while (done < length) {
         const auto position = static_cast<off_t>(offset + done);
-        const ssize_t moved =
-            isRead ? ::pread(fd, at + done, length - done, position) : ::pwrite(fd, at + done, length - done, position);
+        const ssize_t moved = isRead ? ::pread(fd, at + done, length - done, position)
+                                     : ::pwrite(fd, at + done, length - done, position);
         if (moved < 0) {
             if (errno == EINTR) continue;
             return {errorFromErrno(errno), done};
@@ -322,7 +322,9 @@ DeviceHandle deviceOpen(const char* name, Disposition disposition, std::uint32_t
     return openFile(name, disposition, flags);
 }
 
-std::uint32_t deviceOpenError() { return lastOpenError; }
+std::uint32_t deviceOpenError() {
+    return lastOpenError;
+}
 
 void deviceClose(DeviceHandle device) {
     std::lock_guard<std::mutex> guard(deviceTableMutex);
@@ -337,7 +339,8 @@ std::uint32_t deviceStartTransfer(DeviceHandle device, bool isRead, void* buffer
                                   std::uint64_t offset, TransferCompletion completion, void* context) {
     DeviceSlot slot;
     if (!findDevice(device, &slot)) return device_frame::kErrorInvalidHandle;
-    if (completion == nullptr || (buffer == nullptr && length > 0)) return device_frame::kErrorInvalidParameter;
+    if (completion == nullptr || (buffer == nullptr && length > 0))
+        return device_frame::kErrorInvalidParameter;
     if (offset > static_cast<std::uint64_t>(LLONG_MAX) - length) return device_frame::kErrorInvalidParameter;
     if (!detail::completionQueueHasRoom()) return kErrorNotEnoughMemory;
 
@@ -363,8 +366,9 @@ std::uint32_t deviceStartTransfer(DeviceHandle device, bool isRead, void* buffer
     return device_frame::kErrorSuccess;
 }
 
-std::uint32_t deviceControl(DeviceHandle device, std::uint32_t code, const void* input, std::uint32_t inputLength,
-                            void* output, std::uint32_t outputLength, std::uint32_t* bytesReturned) {
+std::uint32_t deviceControl(DeviceHandle device, std::uint32_t code, const void* input,
+                            std::uint32_t inputLength, void* output, std::uint32_t outputLength,
+                            std::uint32_t* bytesReturned) {
     if (bytesReturned != nullptr) *bytesReturned = 0;
     DeviceSlot slot;
     if (!findDevice(device, &slot)) return device_frame::kErrorInvalidHandle;

@@ -35,11 +35,12 @@ void recordCompletion(std::uint32_t errorCode, std::uint32_t byteCount, void* co
 }
 
 class DevicePosixTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { event_ = platform::eventCreate(false); }
 
     platform::DeviceHandle open(const char* name) {
-        return platform::deviceOpen(name, platform::Disposition::kOpenAlways, platform::kShareRead | platform::kShareWrite,
+        return platform::deviceOpen(name, platform::Disposition::kOpenAlways,
+                                    platform::kShareRead | platform::kShareWrite,
                                     platform::kDeviceOverlapped | platform::kDeviceNoBuffering);
     }
 
@@ -48,7 +49,8 @@ protected:
     Finished transfer(platform::DeviceHandle device, bool isRead, void* buffer, std::uint32_t length,
                       std::uint64_t offset, std::uint32_t* refusal) {
         Finished finished;
-        *refusal = platform::deviceStartTransfer(device, isRead, buffer, length, offset, recordCompletion, &finished);
+        *refusal = platform::deviceStartTransfer(device, isRead, buffer, length, offset, recordCompletion,
+                                                 &finished);
         if (*refusal != 0) return finished;
         EXPECT_EQ(0, finished.calls) << "a completion runs only inside an alertable wait";
         EXPECT_EQ(platform::WaitResult::kCompletionRan, platform::waitAlertable(event_));
@@ -72,7 +74,8 @@ TEST_F(DevicePosixTest, NamesThatLeaveTheDeviceFolderAreRefused) {
 }
 
 TEST_F(DevicePosixTest, HandlesAreSmallDistinctAndReused) {
-    ASSERT_TRUE(server_.serve("KXConfig0", devicetest::memoryDevice(std::make_shared<std::vector<unsigned char>>())));
+    ASSERT_TRUE(
+        server_.serve("KXConfig0", devicetest::memoryDevice(std::make_shared<std::vector<unsigned char>>())));
     const platform::DeviceHandle first = open("\\\\.\\KXConfig0");
     const platform::DeviceHandle second = open("\\\\.\\KXConfig0");
     ASSERT_NE(0u, first);
@@ -184,7 +187,8 @@ TEST_F(DevicePosixTest, BrokenRepliesGiveErrorsNeverOverruns) {
         {"bad magic", rawThenDrop(badMagic)},
         {"head cut short", rawThenDrop({0x52, 0x4B, 0x52})},
         {"data cut short", rawThenDrop(devicetest::encodeReply(0, 64, std::vector<unsigned char>(10, 1)))},
-        {"length beyond the frame limit", rawThenDrop(devicetest::encodeReply(0, device_frame::kMaxData + 1))},
+        {"length beyond the frame limit",
+         rawThenDrop(devicetest::encodeReply(0, device_frame::kMaxData + 1))},
     };
     for (const Case& c : cases) {
         devicetest::DeviceTestServer server;
@@ -204,13 +208,15 @@ TEST_F(DevicePosixTest, BrokenRepliesGiveErrorsNeverOverruns) {
 }
 
 TEST_F(DevicePosixTest, TransfersOnClosedOrUnknownHandlesAreRefused) {
-    ASSERT_TRUE(server_.serve("KXConfig0", devicetest::memoryDevice(std::make_shared<std::vector<unsigned char>>())));
+    ASSERT_TRUE(
+        server_.serve("KXConfig0", devicetest::memoryDevice(std::make_shared<std::vector<unsigned char>>())));
     const platform::DeviceHandle device = open("\\\\.\\KXConfig0");
     ASSERT_NE(0u, device);
     platform::deviceClose(device);
     unsigned char buffer[16] = {};
     std::uint32_t refusal = 0;
-    for (platform::DeviceHandle handle : {device, platform::DeviceHandle{0}, platform::DeviceHandle{999999}}) {
+    for (platform::DeviceHandle handle :
+         {device, platform::DeviceHandle{0}, platform::DeviceHandle{999999}}) {
         const Finished finished = transfer(handle, true, buffer, sizeof(buffer), 0, &refusal);
         EXPECT_EQ(device_frame::kErrorInvalidHandle, refusal) << handle;
         EXPECT_EQ(0, finished.calls);
@@ -219,7 +225,8 @@ TEST_F(DevicePosixTest, TransfersOnClosedOrUnknownHandlesAreRefused) {
 
 TEST_F(DevicePosixTest, VanishedServerRefusesTheTransferWithoutSigpipe) {
     auto server = std::make_unique<devicetest::DeviceTestServer>();
-    ASSERT_TRUE(server->serve("KXConfig0", devicetest::memoryDevice(std::make_shared<std::vector<unsigned char>>())));
+    ASSERT_TRUE(
+        server->serve("KXConfig0", devicetest::memoryDevice(std::make_shared<std::vector<unsigned char>>())));
     const platform::DeviceHandle device = open("\\\\.\\KXConfig0");
     ASSERT_NE(0u, device);
     server.reset();
@@ -268,7 +275,7 @@ TEST_F(DevicePosixTest, DeviceControlSendsInputAndReturnsOutput) {
 }
 
 class PlainFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/vezer-file-XXXXXX";
         ASSERT_NE(nullptr, ::mkdtemp(pattern));
@@ -282,13 +289,15 @@ protected:
     }
 
     platform::DeviceHandle open(platform::Disposition disposition) {
-        return platform::deviceOpen(path_.c_str(), disposition, platform::kShareNone, platform::kDeviceOverlapped);
+        return platform::deviceOpen(path_.c_str(), disposition, platform::kShareNone,
+                                    platform::kDeviceOverlapped);
     }
 
     Finished transfer(platform::DeviceHandle device, bool isRead, void* buffer, std::uint32_t length,
                       std::uint64_t offset) {
         Finished finished;
-        EXPECT_EQ(0u, platform::deviceStartTransfer(device, isRead, buffer, length, offset, recordCompletion, &finished));
+        EXPECT_EQ(0u, platform::deviceStartTransfer(device, isRead, buffer, length, offset, recordCompletion,
+                                                    &finished));
         EXPECT_EQ(platform::WaitResult::kCompletionRan, platform::waitAlertable(event_));
         return finished;
     }

@@ -56,13 +56,14 @@ inline Handler memoryDevice(std::shared_ptr<std::vector<unsigned char>> storage)
                 reply.error = device_frame::kErrorHandleEof;
                 return reply;
             }
-            const std::size_t count =
-                static_cast<std::size_t>(std::min<std::uint64_t>(request.head.length, storage->size() - offset));
+            const std::size_t count = static_cast<std::size_t>(
+                std::min<std::uint64_t>(request.head.length, storage->size() - offset));
             reply.data.assign(storage->begin() + static_cast<std::ptrdiff_t>(offset),
                               storage->begin() + static_cast<std::ptrdiff_t>(offset + count));
         } else if (request.head.op == device_frame::kOpWrite) {
             if (storage->size() < offset + request.data.size()) storage->resize(offset + request.data.size());
-            std::copy(request.data.begin(), request.data.end(), storage->begin() + static_cast<std::ptrdiff_t>(offset));
+            std::copy(request.data.begin(), request.data.end(),
+                      storage->begin() + static_cast<std::ptrdiff_t>(offset));
         } else {
             reply.error = device_frame::kErrorNotSupported;
         }
@@ -71,7 +72,7 @@ inline Handler memoryDevice(std::shared_ptr<std::vector<unsigned char>> storage)
 }
 
 class DeviceTestServer {
-public:
+  public:
     DeviceTestServer() {
         char pattern[] = "/tmp/vezer-dev-XXXXXX";
         if (::mkdtemp(pattern) != nullptr) dir_ = pattern;
@@ -107,7 +108,8 @@ public:
         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) return false;
-        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, 8) != 0) {
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::listen(fd, 8) != 0) {
             ::close(fd);
             return false;
         }
@@ -149,7 +151,7 @@ public:
         return requestCount_;
     }
 
-private:
+  private:
     struct Listener {
         int fd;
         std::string path;
@@ -212,7 +214,8 @@ private:
             if (!reply.raw.empty() && !sendAll(fd, reply.raw)) break;
             if (reply.dropConnection) break;
             if (reply.raw.empty() &&
-                !sendAll(fd, encodeReply(reply.error, static_cast<std::uint32_t>(reply.data.size()), reply.data))) {
+                !sendAll(fd, encodeReply(reply.error, static_cast<std::uint32_t>(reply.data.size()),
+                                         reply.data))) {
                 break;
             }
         }

@@ -66,7 +66,9 @@ bool runQueuedCompletions() {
 
 namespace detail {
 
-bool completionQueueHasRoom() { return completionQueue.count < kMaxQueuedCompletions; }
+bool completionQueueHasRoom() {
+    return completionQueue.count < kMaxQueuedCompletions;
+}
 
 void queueCompletion(TransferCompletion completion, std::uint32_t errorCode, std::uint32_t byteCount,
                      void* context) {

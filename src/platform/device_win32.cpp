@@ -11,7 +11,9 @@ namespace {
 
 thread_local std::uint32_t lastOpenError = 0;
 
-HANDLE toHandle(std::uintptr_t value) { return reinterpret_cast<HANDLE>(value); }
+HANDLE toHandle(std::uintptr_t value) {
+    return reinterpret_cast<HANDLE>(value);
+}
 
 DWORD creationDisposition(Disposition disposition) {
     switch (disposition) {
@@ -62,7 +64,9 @@ DeviceHandle deviceOpen(const char* name, Disposition disposition, std::uint32_t
     return reinterpret_cast<std::uintptr_t>(handle);
 }
 
-std::uint32_t deviceOpenError() { return lastOpenError; }
+std::uint32_t deviceOpenError() {
+    return lastOpenError;
+}
 
 void deviceClose(DeviceHandle device) {
     if (device != 0) CloseHandle(toHandle(device));
@@ -77,8 +81,9 @@ std::uint32_t deviceStartTransfer(DeviceHandle device, bool isRead, void* buffer
     pending->completion = completion;
     pending->context = context;
 
-    const BOOL started = isRead ? ReadFileEx(toHandle(device), buffer, length, &pending->overlapped, transferFinished)
-                                : WriteFileEx(toHandle(device), buffer, length, &pending->overlapped, transferFinished);
+    const BOOL started =
+        isRead ? ReadFileEx(toHandle(device), buffer, length, &pending->overlapped, transferFinished)
+               : WriteFileEx(toHandle(device), buffer, length, &pending->overlapped, transferFinished);
     if (!started) {
         const DWORD error = GetLastError();
         delete pending;
@@ -87,8 +92,9 @@ std::uint32_t deviceStartTransfer(DeviceHandle device, bool isRead, void* buffer
     return 0;
 }
 
-std::uint32_t deviceControl(DeviceHandle device, std::uint32_t code, const void* input, std::uint32_t inputLength,
-                            void* output, std::uint32_t outputLength, std::uint32_t* bytesReturned) {
+std::uint32_t deviceControl(DeviceHandle device, std::uint32_t code, const void* input,
+                            std::uint32_t inputLength, void* output, std::uint32_t outputLength,
+                            std::uint32_t* bytesReturned) {
     if (bytesReturned != nullptr) *bytesReturned = 0;
     // An OVERLAPPED record with its own event serves handles opened with and without overlapped access.
     OVERLAPPED overlapped{};
@@ -115,9 +121,13 @@ EventHandle eventCreate(bool signalled) {
     return reinterpret_cast<std::uintptr_t>(event);
 }
 
-void eventSet(EventHandle event) { SetEvent(toHandle(event)); }
+void eventSet(EventHandle event) {
+    SetEvent(toHandle(event));
+}
 
-void eventReset(EventHandle event) { ResetEvent(toHandle(event)); }
+void eventReset(EventHandle event) {
+    ResetEvent(toHandle(event));
+}
 
 WaitResult waitAlertable(EventHandle event) {
     switch (WaitForSingleObjectEx(toHandle(event), INFINITE, TRUE)) {

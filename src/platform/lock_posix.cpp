@@ -14,8 +14,12 @@ std::recursive_mutex& processLock() {
 
 }  // namespace
 
-void processLockEnter() { processLock().lock(); }
+void processLockEnter() {
+    processLock().lock();
+}
 
-void processLockLeave() { processLock().unlock(); }
+void processLockLeave() {
+    processLock().unlock();
+}
 
 }  // namespace platform

@@ -20,8 +20,12 @@ CRITICAL_SECTION* processLock() {
 
 }  // namespace
 
-void processLockEnter() { EnterCriticalSection(processLock()); }
+void processLockEnter() {
+    EnterCriticalSection(processLock());
+}
 
-void processLockLeave() { LeaveCriticalSection(processLock()); }
+void processLockLeave() {
+    LeaveCriticalSection(processLock());
+}
 
 }  // namespace platform

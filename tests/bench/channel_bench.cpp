@@ -29,14 +29,15 @@ constexpr std::uint32_t kReplyLength = 65536;
 
 // A tracked, page-aligned buffer as the request builders use.
 class AlignedBlock {
-public:
-    AlignedBlock() : block_(KXTL_Alloc(kReplyLength + 4096, "channel_bench")), data_(KXTL_PageAlign(block_)) {}
+  public:
+    AlignedBlock()
+        : block_(KXTL_Alloc(kReplyLength + 4096, "channel_bench")), data_(KXTL_PageAlign(block_)) {}
     ~AlignedBlock() { KXTL_Free(block_); }
     AlignedBlock(const AlignedBlock&) = delete;
     AlignedBlock& operator=(const AlignedBlock&) = delete;
     unsigned char* data() const { return data_; }
 
-private:
+  private:
     void* block_;
     unsigned char* data_;
 };
@@ -94,7 +95,7 @@ BENCHMARK(BM_RoundTripInProcessServer)->Unit(benchmark::kMicrosecond);
 
 // rorudo-sim serving its default scenario in a private folder for the benchmark's length.
 class Simulator {
-public:
+  public:
     Simulator() {
         char pattern[] = "/tmp/vezer-bench-XXXXXX";
         if (::mkdtemp(pattern) == nullptr) return;
@@ -106,14 +107,16 @@ public:
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
             ::close(out[1]);
-            ::execl(RORUDO_SIM_BINARY, RORUDO_SIM_BINARY, "serve", "--dir", dir_.c_str(), static_cast<char*>(nullptr));
+            ::execl(RORUDO_SIM_BINARY, RORUDO_SIM_BINARY, "serve", "--dir", dir_.c_str(),
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);
         std::string printed;
         char chunk[256];
         ssize_t got;
-        while (printed.find("ready") == std::string::npos && (got = ::read(out[0], chunk, sizeof(chunk))) > 0) {
+        while (printed.find("ready") == std::string::npos &&
+               (got = ::read(out[0], chunk, sizeof(chunk))) > 0) {
             printed.append(chunk, static_cast<std::size_t>(got));
         }
         ready_ = printed.find("ready") != std::string::npos;
@@ -138,7 +141,7 @@ public:
     bool ready() const { return ready_; }
     const std::string& dir() const { return dir_; }
 
-private:
+  private:
     std::string dir_;
     pid_t pid_ = -1;
     int output_ = -1;
