@@ -142,7 +142,7 @@ const std::array<CatalogueEntry, kCatalogueSize> MessageCatalogue = {{
         L"已收到核心重新掃描命令。",
         L"Opdracht om de core opnieuw te scannen ontvangen.",
         L"Commande de nouvelle analyse du cœur reçue.",
-        L"Befehl zur erneuten Überprüfung des Cores empfangen.",
+        L"Befehl zum erneuten Scannen des Cores empfangen.",
         L"Comando de nova verificação do núcleo recebido.",
         L"Ricevuto il comando di nuova analisi del core.",
         L"コアの再スキャンコマンドを受信しました。",
@@ -164,7 +164,7 @@ const std::array<CatalogueEntry, kCatalogueSize> MessageCatalogue = {{
         L"컨트롤러 %1!d! 채널 %2!d!의 드라이브에 오류가 발생했습니다.",
         L"Отказ накопителя на контроллере %1!d!, канал %2!d!.",
         L"Error de la unidad en la controladora %1!d!, canal %2!d!.",
-        L"Enheten har fallerat på styrenhet %1!d! kanal %2!d!."
+        L"Enheten på styrenhet %1!d! kanal %2!d! har slutat fungera."
     }},
     {1014, 2, {
         L"Array %1!d! has been deleted.",
@@ -204,7 +204,7 @@ const std::array<CatalogueEntry, kCatalogueSize> MessageCatalogue = {{
         L"La matrice %1!d! est passée hors ligne.",
         L"Array %1!d! ist offline gegangen.",
         L"A matriz %1!d! ficou offline.",
-        L"L'array %1!d! è passato offline.",
+        L"L'array %1!d! è andato offline.",
         L"アレイ %1!d! はオフラインになりました。",
         L"어레이 %1!d!이(가) 오프라인 상태가 되었습니다.",
         L"Массив %1!d! перешёл в автономный режим.",
@@ -629,7 +629,7 @@ const std::array<CatalogueEntry, kCatalogueSize> MessageCatalogue = {{
         L"컨트롤러 %1!d! 채널 %2!d!의 장치에 오류가 발생했습니다(줄 %3!d!).",
         L"Отказ устройства на контроллере %1!d!, канал %2!d!, строка %3!d!.",
         L"Error del dispositivo en la controladora %1!d!, canal %2!d!, línea %3!d!.",
-        L"Enheten har fallerat på styrenhet %1!d! kanal %2!d! rad %3!d!."
+        L"Enheten på styrenhet %1!d! kanal %2!d! har slutat fungera, rad %3!d!."
     }},
     {1050, 3, {
         L"BBR second attempt failed, controller %1!d! channel %2!d!.",
@@ -749,7 +749,7 @@ const std::array<CatalogueEntry, kCatalogueSize> MessageCatalogue = {{
         L"컨트롤러 %1!d! 채널 %2!d!에서 장치 삽입이 감지되었습니다.",
         L"Обнаружена установка устройства на контроллере %1!d!, канал %2!d!.",
         L"Se ha detectado la inserción de un dispositivo en la controladora %1!d!, canal %2!d!.",
-        L"En ny enhet har upptäckts på styrenhet %1!d! kanal %2!d!."
+        L"Isättning av enhet upptäcktes på styrenhet %1!d! kanal %2!d!."
     }},
     {1060, 4, {
         L"MEMORY MAPPING FAILURE on controller %1!d! channel %2!d! DISABLE CHANNEL.",
@@ -1505,16 +1505,16 @@ const std::array<CatalogueEntry, kCatalogueSize> MessageCatalogue = {{
         L"Array %3!d! removed dedicated spare on controller %1!d! channel %2!d!.",
         L"已从阵列 %3!d! 移除控制器 %1!d! 通道 %2!d! 上的专用热备盘。",
         L"已從陣列 %3!d! 移除控制器 %1!d! 通道 %2!d! 上的專用備援磁碟。",
-        L"Array %3!d! heeft de toegewezen reserveschijf op controller %1!d! kanaal %2!d! verwijderd.",
-        L"La matrice %3!d! a perdu son disque de secours dédié sur le contrôleur %1!d!, canal %2!d!.",
+        L"Toegewezen reserveschijf op controller %1!d! kanaal %2!d! verwijderd van array %3!d!.",
+        L"Disque de secours dédié du contrôleur %1!d!, canal %2!d! retiré de la matrice %3!d!.",
         L"Das dedizierte Ersatzlaufwerk an Controller %1!d!, Kanal %2!d! wurde von Array %3!d! entfernt.",
-        L"A matriz %3!d! perdeu o sobressalente dedicado no controlador %1!d!, canal %2!d!.",
+        L"Sobressalente dedicado no controlador %1!d!, canal %2!d! removido da matriz %3!d!.",
         L"Dall'array %3!d! è stato rimosso il disco di riserva dedicato sul controller %1!d!, canale %2!d!.",
         L"アレイ %3!d! からコントローラ %1!d! チャネル %2!d! の専用スペアを削除しました。",
         L"어레이 %3!d!에서 컨트롤러 %1!d! 채널 %2!d!의 전용 스페어가 제거되었습니다.",
         L"У массива %3!d! удалён выделенный резервный диск на контроллере %1!d!, канал %2!d!.",
         L"Se ha quitado de la matriz %3!d! el repuesto dedicado en la controladora %1!d!, canal %2!d!.",
-        L"Array %3!d! har fått sin dedikerade reservdisk på styrenhet %1!d! kanal %2!d! borttagen."
+        L"Den dedikerade reservdisken på styrenhet %1!d! kanal %2!d! har tagits bort från array %3!d!."
     }},
     {1156, 2, {
         L"Enclosure management for controller %1!d! not supported.",
