@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "oshost/host_settings.h"
+
 namespace sim {
 
 enum class DiskKind { Disk, Core, Legacy, Foreign, Unknown };
@@ -155,6 +157,7 @@ struct Model {
     std::vector<Sep> seps;
     std::vector<Event> events;
     std::uint32_t nextEventSequence = 1;
+    HostSettings host;  // the Windows host around the driver, for the OS device mapping (oshost/)
 };
 
 }  // namespace sim

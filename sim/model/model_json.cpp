@@ -1,4 +1,5 @@
 #include "model/model_json.h"
+#include "oshost/host_json.h"
 
 #include <stdexcept>
 #include <utility>
@@ -343,6 +344,7 @@ json modelToJson(const Model& model) {
     for (const auto& s : model.seps) j["seps"].push_back(sepToJson(s));
     j["events"] = json::array();
     for (const auto& e : model.events) j["events"].push_back(eventToJson(e));
+    j["host"] = hostToJson(model.host);
     return j;
 }
 
@@ -366,6 +368,7 @@ bool modelFromJsonText(const std::string& text, Model* model, std::string* error
         readList(j, "events", &loaded.events, eventFromJson);
         loaded.nextEventSequence = loaded.events.empty() ? 1 : loaded.events.back().sequence + 1;
         read(j, "nextEventSequence", &loaded.nextEventSequence);
+        if (j.contains("host")) hostFromJson(j.at("host"), &loaded.host);
         if (!validateModel(loaded, error)) return false;
         *model = std::move(loaded);
         return true;

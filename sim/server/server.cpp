@@ -23,6 +23,8 @@
 
 #include "control/control_verbs.h"
 #include "model/model_json.h"
+#include "oshost/host_files.h"
+#include "oshost/os_devices.h"
 #include "platform/device_frame.h"
 
 namespace sim {
@@ -67,6 +69,7 @@ std::set<std::string> deviceNames(const Model& model) {
         if (disk.present) add(disk.coreRoute, disk.deviceRoute);
     for (const LogicalDevice& device : model.logicalDevices) add(device.coreRoute, device.deviceRoute);
     for (const Sep& sep : model.seps) add(sep.coreRoute, sep.deviceRoute);
+    names.merge(osDeviceNames(model));
     return names;
 }
 
@@ -116,6 +119,8 @@ struct Server::Impl {
 
     // Makes the device sockets match the devices the model reports.
     void syncDevices() {
+        std::string hostError;
+        if (!writeHostFiles(state.model, dir, &hostError)) std::fprintf(stderr, "rorudo-sim: %s\n", hostError.c_str());
         std::set<std::string> wanted = deviceNames(state.model);
         std::vector<std::string> gone;
         for (const auto& [name, fd] : listeners)
@@ -319,6 +324,7 @@ bool Server::listen(std::string* error) {
         *error = "cannot create " + impl_->dir + ": " + failed.message();
         return false;
     }
+    if (!writeHostFiles(impl_->state.model, impl_->dir, error)) return false;
     if (!impl_->addListener(kControlSocketName, error)) return false;
     for (const auto& name : deviceNames(impl_->state.model))
         if (!impl_->addListener(name, error)) return false;

@@ -1,5 +1,6 @@
 #include "wire/device_engine.h"
 
+#include "oshost/os_devices.h"
 #include "wire/le.h"
 #include "wire/request.h"
 
@@ -55,6 +56,8 @@ bool DeviceEngine::takeChanged() {
 TransferReply DeviceEngine::handle(const std::string& device, std::uint32_t channel,
                                    const device_frame::RequestHead& head, const std::vector<std::uint8_t>& data) {
     journal_.record(device, opName(head.op), head.offset, head.length, head.code, data);
+    TransferReply host;
+    if (serveOsDevice(model_, device, head, data, &host.error, &host.data)) return host;
     switch (head.op) {
         case device_frame::kOpRead: return readTransfer(channel, head);
         case device_frame::kOpWrite: return writeTransfer(device, head, data);

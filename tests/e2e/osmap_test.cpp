@@ -1,0 +1,186 @@
+// The OS device mapping and the versions block, called in-process with RORUDO_DEVICE_DIR pointing at a
+// running simulator: its SCSI ports, physical drives, volumes and host description stand in for Windows.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "channel/os_mapping.h"
+#include "cli/stdout_capture_for_tests.h"
+#include "cli/versions_report.h"
+#include "support/process_runner.h"
+#include "support/simulator.h"
+
+namespace {
+
+// The default scenario: arrays 20 (RAID5), 21 (RAID1, the system volume) and 22 (RAID0) are physical
+// drives 0, 1 and 2 on SCSI port 2; drive 3 is a plain disk on port 0; C: is array 21, D: 20, E: 22.
+class OsMapTest : public ::testing::Test {
+  protected:
+    void start(const nlohmann::json& host = nullptr, const std::vector<int>& hiddenArrays = {}) {
+        std::string scenarioFile;
+        if (!host.is_null() || !hiddenArrays.empty()) {
+            nlohmann::json scenario = nlohmann::json::parse(
+                testsupport::readFile(std::string(VEZER_SOURCE_DIR) + "/sim/scenarios/default.json"));
+            if (!host.is_null()) scenario["host"] = host;
+            for (auto& device : scenario["logicalDevices"]) {
+                for (int hidden : hiddenArrays) {
+                    if (device["deviceRoute"] == hidden) device["attributes"] = 512;
+                }
+            }
+            scenarioFile = scenarioDir_.file("scenario.json");
+            testsupport::writeFile(scenarioFile, scenario.dump());
+        }
+        sim_ = std::make_unique<testsupport::Simulator>(testsupport::defaultSimulatorOptions(scenarioFile));
+        ASSERT_TRUE(sim_->ready()) << sim_->startError();
+        setenv("RORUDO_DEVICE_DIR", sim_->dir().c_str(), 1);
+        resetDriverVersionPrinted();
+    }
+    ~OsMapTest() override { unsetenv("RORUDO_DEVICE_DIR"); }
+
+    static std::string driveOf(std::uint32_t group, int array) {
+        char text[16] = "unset";
+        const std::uint32_t status = KX_PhysicalDriveOfArray(group, array, text, sizeof text);
+        return status == 1 ? std::string(text) : "status " + std::to_string(status);
+    }
+
+    static std::vector<int> arraysOf(const char* volume) {
+        int arrays[KX_MAX_VOLUME_DISKS];
+        const int count = KX_ArraysOfVolume(1, volume, arrays);
+        return std::vector<int>(arrays, arrays + count);
+    }
+
+    testsupport::TempDir scenarioDir_;
+    std::unique_ptr<testsupport::Simulator> sim_;
+};
+
+TEST_F(OsMapTest, FindsTheDriversPortAndItsArrays) {
+    start();
+    int ports[KX_MAX_CONFIG_PORTS];
+    int count = -1;
+    ASSERT_EQ(1u, KX_FindConfigPorts(ports, &count));
+    ASSERT_EQ(1, count);
+    EXPECT_EQ(2, ports[0]);
+
+    EXPECT_EQ(20, KX_ArrayOfPhysicalDrive(2, 0));
+    EXPECT_EQ(21, KX_ArrayOfPhysicalDrive(2, 1));
+    EXPECT_EQ(22, KX_ArrayOfPhysicalDrive(2, 2));
+    EXPECT_EQ(-1, KX_ArrayOfPhysicalDrive(2, 3)) << "the plain disk is on another port";
+    EXPECT_EQ(-1, KX_ArrayOfPhysicalDrive(0, 3)) << "the plain disk has no array page";
+    EXPECT_EQ(-1, KX_ArrayOfPhysicalDrive(0, 1)) << "array drive asked for on the wrong port";
+    EXPECT_EQ(-1, KX_ArrayOfPhysicalDrive(2, 9)) << "no such drive";
+
+    EXPECT_EQ("1", driveOf(1, 21));
+    EXPECT_EQ("2", driveOf(1, 22));
+    EXPECT_EQ("status 3", driveOf(1, 99));
+    EXPECT_EQ("status 3", driveOf(2, 21)) << "there is no second group's port";
+    char text[16] = "";
+    EXPECT_EQ(1u, KX_PhysicalDriveOfArrayLocked(1, 20, text, sizeof text));
+    EXPECT_STREQ("0", text);
+}
+
+TEST_F(OsMapTest, VolumesSystemArrayAndMountedArrays) {
+    start();
+    int disks[KX_MAX_VOLUME_DISKS];
+    ASSERT_EQ(1, KX_VolumeDiskNumbers("C:", disks));
+    EXPECT_EQ(1, disks[0]);
+    EXPECT_EQ(std::vector<int>{21}, arraysOf("C:"));
+    EXPECT_EQ(std::vector<int>{20}, arraysOf("D:"));
+    {
+        StdoutCapture capture;
+        EXPECT_EQ(-1, KX_VolumeDiskNumbers("Q:", disks));
+        EXPECT_EQ("Invalid Handle\n", capture.text());
+    }
+
+    char letters[27];
+    EXPECT_EQ(1u, KX_FixedDriveLetters(sizeof letters, letters));
+    EXPECT_STREQ("CDE", letters);
+    char two[3];
+    KX_FixedDriveLetters(sizeof two, two);
+    EXPECT_STREQ("CD", two);
+
+    EXPECT_EQ(1u, KX_IsSystemArray(1, 21));
+    EXPECT_EQ(0u, KX_IsSystemArray(1, 20));
+    EXPECT_EQ(0u, KX_IsSystemArray(1, 22));
+    EXPECT_EQ(1u, KX_IsArrayMounted(1, 22));
+    EXPECT_EQ(0u, KX_IsArrayMounted(1, 99));
+}
+
+TEST_F(OsMapTest, VolumeSpanningTwoArraysOnAnotherPort) {
+    start({{"scsiPort", 5},
+           {"volumes", {{{"letter", "C"}, {"arrays", {20, 21}}}, {{"letter", "F"}, {"arrays", {22}}}}},
+           {"drives", {{{"letter", "D"}, {"type", "cdrom"}}}}});
+    int ports[KX_MAX_CONFIG_PORTS];
+    int count = 0;
+    ASSERT_EQ(1u, KX_FindConfigPorts(ports, &count));
+    ASSERT_EQ(1, count);
+    EXPECT_EQ(5, ports[0]);
+    EXPECT_EQ((std::vector<int>{20, 21}), arraysOf("C:"));
+    EXPECT_EQ(1u, KX_IsSystemArray(1, 20));
+    EXPECT_EQ(1u, KX_IsSystemArray(1, 21));
+    EXPECT_EQ(0u, KX_IsSystemArray(1, 22));
+    char letters[27];
+    KX_FixedDriveLetters(sizeof letters, letters);
+    EXPECT_STREQ("CF", letters);
+}
+
+TEST_F(OsMapTest, HiddenArrayHasNoDrive) {
+    start(nullptr, {20});
+    EXPECT_EQ("status 3", driveOf(1, 20));
+    EXPECT_EQ("0", driveOf(1, 21));
+    EXPECT_EQ(0u, KX_IsArrayMounted(1, 20));
+    EXPECT_EQ(1u, KX_IsSystemArray(1, 21));
+}
+
+TEST_F(OsMapTest, MalformedInquiryChainsFindNoPort) {
+    for (const char* fault : {"self-link", "past-end"}) {
+        start({{"inquiryFault", fault}});
+        int ports[KX_MAX_CONFIG_PORTS];
+        int count = -1;
+        EXPECT_EQ(1u, KX_FindConfigPorts(ports, &count)) << fault;
+        EXPECT_EQ(0, count) << fault;
+        EXPECT_EQ("status 3", driveOf(1, 21)) << fault;
+        EXPECT_EQ(std::vector<int>{}, arraysOf("C:")) << fault;
+        EXPECT_EQ(0u, KX_IsSystemArray(1, 21)) << fault;
+        sim_.reset();
+    }
+}
+
+TEST_F(OsMapTest, SeventeenExtentsAreCutToSixteen) {
+    start({{"extentsRepeat", 17}});
+    int disks[KX_MAX_VOLUME_DISKS + 1];
+    disks[KX_MAX_VOLUME_DISKS] = -7;
+    EXPECT_EQ(16, KX_VolumeDiskNumbers("C:", disks));
+    EXPECT_EQ(-7, disks[KX_MAX_VOLUME_DISKS]);
+    const std::vector<int> arrays = arraysOf("C:");
+    EXPECT_EQ(16u, arrays.size());
+    EXPECT_EQ(1u, KX_IsSystemArray(1, 21));
+}
+
+TEST_F(OsMapTest, VersionsBlockShowsTheDriverFileOfTheHost) {
+    start();
+    StdoutCapture capture;
+    versionsBlock();
+    versionsBlock();
+    EXPECT_EQ("<VERSIONS>\n\nvezer:  6.2.0-00060\nrorudo: 6.2.0.60\n<VERSIONS>\n\nvezer:  6.2.0-00060\n",
+              capture.text());
+}
+
+TEST_F(OsMapTest, DriverFileWithOnlyProductVersionWithABlank) {
+    start({{"driverVersion", "6.3.1.7"}, {"driverVersionKey", "Product Version"}});
+    StdoutCapture capture;
+    versionsBlock();
+    EXPECT_EQ("<VERSIONS>\n\nvezer:  6.2.0-00060\nrorudo: 6.3.1.7\n", capture.text());
+}
+
+TEST_F(OsMapTest, NoDriverFileNoDriverLine) {
+    start({{"driverFile", false}});
+    StdoutCapture capture;
+    versionsBlock();
+    EXPECT_EQ("<VERSIONS>\n\nvezer:  6.2.0-00060\n", capture.text());
+}
+
+}  // namespace
