@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,8 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+
+#include "platform/device_frame.h"
 
 extern char** environ;
 
@@ -121,6 +125,112 @@ ProcessResult Simulator::runVezer(const std::vector<std::string>& args, const st
     run.standardInput = standardInput;
     run.timeoutSeconds = timeoutSeconds;
     return runProcess(run);
+}
+
+DeviceClient::DeviceClient(const std::string& dir, const std::string& device) {
+    std::string path = dir + "/" + device;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return;
+    path.copy(address.sun_path, path.size());
+    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ >= 0 && connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+}
+
+DeviceClient::~DeviceClient() {
+    if (fd_ >= 0) close(fd_);
+}
+
+bool DeviceClient::sendAll(const void* bytes, std::size_t size) {
+    auto* p = static_cast<const std::uint8_t*>(bytes);
+    while (size > 0) {
+        ssize_t n = send(fd_, p, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool DeviceClient::receiveAll(void* bytes, std::size_t size) {
+    auto* p = static_cast<std::uint8_t*>(bytes);
+    while (size > 0) {
+        ssize_t n = recv(fd_, p, size, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+DeviceClient::Reply DeviceClient::transfer(std::uint32_t op, std::uint64_t offset, std::uint32_t length,
+                                           const std::vector<std::uint8_t>& data) {
+    Reply reply;
+    if (fd_ < 0) return reply;
+    device_frame::RequestHead head;
+    head.op = op;
+    head.offset = offset;
+    head.length = length;
+    head.dataLength = static_cast<std::uint32_t>(data.size());
+    unsigned char raw[device_frame::kRequestHeadSize];
+    device_frame::encodeRequestHead(head, raw);
+    if (!sendAll(raw, sizeof raw) || !sendAll(data.data(), data.size())) return reply;
+    unsigned char replyRaw[device_frame::kReplyHeadSize];
+    device_frame::ReplyHead replyHead;
+    if (!receiveAll(replyRaw, sizeof replyRaw) || !device_frame::decodeReplyHead(replyRaw, &replyHead)) return reply;
+    reply.data.resize(replyHead.dataLength);
+    if (!receiveAll(reply.data.data(), reply.data.size())) return reply;
+    reply.ok = true;
+    reply.error = replyHead.error;
+    return reply;
+}
+
+std::uint32_t DeviceClient::channelId() {
+    Reply reply = transfer(device_frame::kOpRead, 0, 1024);
+    return reply.ok && reply.error == 0 && reply.data.size() >= 4 ? device_frame::getU32(reply.data.data()) : 0;
+}
+
+DeviceClient::Reply DeviceClient::readRequest(std::uint32_t channel, std::uint32_t code, std::uint32_t length,
+                                              std::uint32_t parameter) {
+    std::vector<std::uint8_t> block(8192, 0);
+    device_frame::putU32(&block[0], 1);
+    device_frame::putU32(&block[4], channel);
+    device_frame::putU32(&block[24], 2);
+    device_frame::putU32(&block[28], 1);
+    device_frame::putU32(&block[32], code);
+    device_frame::putU32(&block[36], parameter);
+    Reply written = transfer(device_frame::kOpWrite, channel * 512ull, 8192, block);
+    if (!written.ok || written.error != 0) return written;
+    return transfer(device_frame::kOpRead, channel * 512ull, length);
+}
+
+std::uint32_t DeviceClient::lastStatus(std::uint32_t channel) {
+    Reply reply = readRequest(channel, 4118, 8192);
+    return reply.ok && reply.error == 0 && reply.data.size() >= 4 ? device_frame::getU32(reply.data.data()) : 0;
+}
+
+std::uint64_t DeviceClient::generation(std::uint32_t channel) {
+    Reply reply = readRequest(channel, 4096, 65536);
+    return reply.ok && reply.error == 0 && reply.data.size() >= 60 ? device_frame::getU64(&reply.data[52]) : 0;
+}
+
+DeviceClient::Reply DeviceClient::command(std::uint32_t channel, std::uint32_t code, std::uint64_t generation,
+                                          const std::vector<std::uint32_t>& payload) {
+    std::vector<std::uint8_t> block(1024, 0);
+    device_frame::putU32(&block[0], code);
+    device_frame::putU32(&block[4], channel);
+    device_frame::putU64(&block[8], generation);
+    device_frame::putU32(&block[16], 1);
+    device_frame::putU32(&block[24], 2);
+    device_frame::putU32(&block[28], 1);
+    for (std::size_t i = 0; i < payload.size() && 32 + 4 * i + 4 <= block.size(); ++i)
+        device_frame::putU32(&block[32 + 4 * i], payload[i]);
+    return transfer(device_frame::kOpWrite, channel * 512ull, 1024, block);
 }
 
 }  // namespace testsupport

@@ -11,6 +11,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,42 @@ private:
     int stdoutFd_ = -1;
     bool ready_ = false;
     std::string startError_;
+};
+
+// A raw client of one device socket, speaking the device framing (platform/device_frame.h), for tests
+// that talk to rorudo-sim the way the tool's POSIX backend does.
+class DeviceClient {
+public:
+    struct Reply {
+        bool ok = false;  // false: the connection closed or broke
+        std::uint32_t error = 0;
+        std::vector<std::uint8_t> data;
+    };
+
+    DeviceClient(const std::string& dir, const std::string& device);
+    ~DeviceClient();
+    DeviceClient(const DeviceClient&) = delete;
+    DeviceClient& operator=(const DeviceClient&) = delete;
+    bool connected() const { return fd_ >= 0; }
+
+    Reply transfer(std::uint32_t op, std::uint64_t offset, std::uint32_t length,
+                   const std::vector<std::uint8_t>& data = {});
+    // The channel id (a 1,024-byte read at offset 0); 0 on failure.
+    std::uint32_t channelId();
+    // A read request for code (u32 parameter at 36), then the read of length reply bytes.
+    Reply readRequest(std::uint32_t channel, std::uint32_t code, std::uint32_t length, std::uint32_t parameter = 0);
+    // The status of the last request (read code 4118); 0 on failure.
+    std::uint32_t lastStatus(std::uint32_t channel);
+    // The generation of the configuration (read code 4096); 0 on failure.
+    std::uint64_t generation(std::uint32_t channel);
+    // A 1,024-byte write request: command, channel and generation stamped, payload words from offset 32.
+    Reply command(std::uint32_t channel, std::uint32_t code, std::uint64_t generation,
+                  const std::vector<std::uint32_t>& payload = {});
+
+private:
+    bool sendAll(const void* bytes, std::size_t size);
+    bool receiveAll(void* bytes, std::size_t size);
+    int fd_ = -1;
 };
 
 }  // namespace testsupport
