@@ -112,15 +112,8 @@ bool isArrayMember(const ConfigSnapshot& snapshot, int array, int disk) {
 }
 
 bool isFailedMember(const ConfigSnapshot& snapshot, int array, int disk) {
-    const SnapshotArray* slot = arrayByNumber(snapshot, array);
-    if (slot == nullptr) return false;
-    for (int p = 0; p < partCount(*slot); ++p) {
-        const SnapshotLogicalDevice& part = slot->Parts[p];
-        for (int e = 0; e < memberElementCount(part); ++e) {
-            if (part.Elements[e].DeviceRoute == disk && equals(part.Elements[e].Error, "Fail")) return true;
-        }
-    }
-    return false;
+    const SnapshotElement* element = memberElement(snapshot, array, disk);
+    return element != nullptr && equals(element->Error, "Fail");
 }
 
 bool isDedicatedSpare(const ConfigSnapshot& snapshot, int array, int disk) {

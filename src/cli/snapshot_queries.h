@@ -44,7 +44,7 @@ int findArray(const ConfigSnapshot& snapshot, int number);
 // Whether disk `disk` backs one of the member elements of any part of array `array`; false when the
 // array does not exist.
 bool isArrayMember(const ConfigSnapshot& snapshot, int array, int disk);
-// As isArrayMember, for a member element whose Error is exactly "Fail".
+// As isArrayMember, and the first element that disk backs has the Error "Fail".
 bool isFailedMember(const ConfigSnapshot& snapshot, int array, int disk);
 // Whether disk `disk` is one of the dedicated spares of any part of array `array`.
 bool isDedicatedSpare(const ConfigSnapshot& snapshot, int array, int disk);
