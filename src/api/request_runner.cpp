@@ -24,7 +24,7 @@ std::uint32_t KX_RunRequest(const KX_GroupRecord* group, const KX_RequestPlan& p
     }
 
     std::uint32_t status = KX_STS_INVALID_CORE_HANDLE;
-    for (std::uint32_t attempt = 0; attempt < KX_REQUEST_ATTEMPTS; ++attempt) {
+    for (std::uint32_t attempt = 0; attempt < plan.attempts; ++attempt) {
         // Each attempt reads the configuration afresh, so the resend carries the current generation.
         KX_Core core(group->path, group->name);
         if (core.channelHandle == 0) return KX_STS_INVALID_CORE_HANDLE;

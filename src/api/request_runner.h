@@ -24,6 +24,7 @@ struct KX_RequestPlan {
     std::uint32_t blockSize = 0;   // bytes the block must hold (a read reply may be longer); 0: size
     std::uint32_t command = 0;     // write command code sent when send is empty
     std::uint32_t callerWord = 1;  // copied to offset 16
+    std::uint32_t attempts = KX_REQUEST_ATTEMPTS;  // sends at most; a stale refusal on the last is returned
     // Fills the payload once, before the attempts; a status other than 1 stops the request with it.
     std::function<std::uint32_t(unsigned char* block)> fill;
     // Runs on each attempt's fresh core before sending: resolves device names and ids into the payload.
