@@ -157,6 +157,7 @@ struct Model {
     std::vector<Sep> seps;
     std::vector<Event> events;
     std::uint32_t nextEventSequence = 1;
+    bool buzzerOn = false;  // the alarm buzzer (commands 45 and 46); not configuration: no generation change
     HostSettings host;  // the Windows host around the driver, for the OS device mapping (oshost/)
 };
 

@@ -334,6 +334,7 @@ json modelToJson(const Model& model) {
     j["generation"] = model.generation;
     j["clock"] = {{"seconds", model.clock.seconds}, {"frozen", model.clock.frozen}};
     j["nextEventSequence"] = model.nextEventSequence;
+    j["buzzerOn"] = model.buzzerOn;
     j["controllers"] = json::array();
     for (const auto& c : model.controllers) j["controllers"].push_back(controllerToJson(c));
     j["disks"] = json::array();
@@ -368,6 +369,7 @@ bool modelFromJsonText(const std::string& text, Model* model, std::string* error
         readList(j, "events", &loaded.events, eventFromJson);
         loaded.nextEventSequence = loaded.events.empty() ? 1 : loaded.events.back().sequence + 1;
         read(j, "nextEventSequence", &loaded.nextEventSequence);
+        read(j, "buzzerOn", &loaded.buzzerOn);
         if (j.contains("host")) hostFromJson(j.at("host"), &loaded.host);
         if (!validateModel(loaded, error)) return false;
         *model = std::move(loaded);

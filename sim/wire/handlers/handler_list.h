@@ -3,3 +3,7 @@
 // Read code 4118 (status of the last request) is answered by the device engine itself.
 SIM_READ(4096, readConfiguration)
 SIM_WRITE(39, postMessage)
+SIM_WRITE(16, rescan)
+SIM_WRITE(45, buzzerOn)
+SIM_WRITE(46, buzzerOff)
+SIM_WRITE(47, setControllerWwid)
