@@ -1,5 +1,6 @@
 #include "cli/command_handlers.h"
 
+#include "cli/manage_command.h"
 #include "cli/top_level_table.h"
 
 namespace {
@@ -7,8 +8,8 @@ namespace {
 // Each command's handler is filled in here as the command is built; until then its entry stays null and
 // the entry point reports the command word as unknown.
 const CommandHandlerEntry kHandlers[] = {
-    {kCommandManage, nullptr, 1},    {kCommandCreate, nullptr, 2}, {kCommandDelete, nullptr, 2},
-    {kCommandTransform, nullptr, 2}, {kCommandSplit, nullptr, 2},  {kCommandFollow, nullptr, 2},
+    {kCommandManage, manageCommand, 1}, {kCommandCreate, nullptr, 2}, {kCommandDelete, nullptr, 2},
+    {kCommandTransform, nullptr, 2},    {kCommandSplit, nullptr, 2},  {kCommandFollow, nullptr, 2},
     {kCommandCreateCopy, nullptr, 2},
 };
 

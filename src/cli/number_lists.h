@@ -1,0 +1,47 @@
+// The number lists every command takes ("-a 1 2", "-d *", ...): after the option word comes either the
+// single word "*" or one or more numbers, each its own word. The list ends at the first word that does
+// not begin with a number; that word is the next option. Each number must also pass the list's digit and
+// range rules, so "3x" or "010" is refused rather than read as 3 or 10.
+#pragma once
+
+#include <cstdint>
+
+// What one kind of list accepts and what it says when it does not. Messages are printed with print().
+struct NumberListRule {
+    const char* missingMessage;   // the option is the last word: "-a or --array missing array list\n"
+    const char* emptyMessage;     // no number follows; null: an empty list is accepted silently
+    const char* badMessage;       // "%s" takes the word: too many digits, other characters, below minimum
+    int maxDigits;                // a number is 1..maxDigits decimal digits and nothing else
+    int minimum;                  // smaller numbers get badMessage
+    int maximum;                  // larger numbers get rangeMessage, or badMessage when that is null
+    const char* rangeMessage;     // "%d" takes the number; may be null
+    const char* capacityMessage;  // more numbers than the list holds
+};
+
+// Where a list is stored: count numbers of values, at most capacity.
+struct NumberListTarget {
+    int* values;
+    int* count;
+    int capacity;
+};
+
+enum class NumberListResult {
+    kNumbers,  // the numbers were stored (possibly none, when the rule accepts an empty list)
+    kAll,      // the word was "*": the caller stores the whole set with appendNumber
+    kFailed,   // a message was printed
+};
+
+// Reads the list that follows words[option] (words[0..count) are the command's words). Starts the target
+// afresh, stores the numbers read and sets *next to the index of the first word after the list.
+NumberListResult readNumberList(const NumberListRule& rule, std::int32_t count, const char* const* words,
+                                std::int32_t option, NumberListTarget target, std::int32_t* next);
+
+// Appends value; prints the rule's capacity message and returns false when the target is full.
+bool appendNumber(const NumberListRule& rule, NumberListTarget target, int value);
+
+// Whether word begins with a number: reading it as a signed decimal integer succeeds (leading blanks and
+// a sign allowed, anything may follow the digits). *value gets the number read, held to the int range.
+bool beginsWithNumber(const char* word, long long* value);
+
+// Whether word is 1..maxDigits decimal digits and nothing else.
+bool isDigitWord(const char* word, int maxDigits);
