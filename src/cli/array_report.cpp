@@ -18,7 +18,9 @@ namespace {
 constexpr std::uint32_t kAttributeHidden = 1u << 9;
 constexpr std::uint32_t kAttributeScan = 1u << 10;
 
-bool equals(const char* text, const char* expected) { return std::strcmp(text, expected) == 0; }
+bool equals(const char* text, const char* expected) {
+    return std::strcmp(text, expected) == 0;
+}
 
 // What the array list shows of one array, worked out once.
 struct ArrayTexts {
@@ -72,14 +74,17 @@ void printTableLine(const ConfigSnapshot& snapshot, int number, int slot) {
     const SnapshotLogicalDevice& first = firstPart(snapshot.Arrays[slot]);
     const ArrayTexts t = arrayTexts(number, first);
     char progress[32] = " ... ";
-    if (t.hasTask) std::snprintf(progress, sizeof progress, "%05.2f", static_cast<double>(first.TransformPercentComplete));
+    if (t.hasTask)
+        std::snprintf(progress, sizeof progress, "%05.2f",
+                      static_cast<double>(first.TransformPercentComplete));
     print("%2d %8s", number, first.Type);
     print(" %10s ", t.osName);
     print("%-3s ", t.systemDevice);
-    print("%-9s %7s %-4s 0x%016llx %-12s %-13s %2s %2s %3s %-12s\n", first.State, sizeText(first.Capacity).c_str(),
-          t.hidden ? "YES" : "NO ", static_cast<unsigned long long>(first.ID),
-          t.hasTask ? first.TransformType : "no task", t.hasTask ? first.TransformState : "     ...", progress,
-          first.Cache, t.scan ? "Yes " : "No  ", arrayNameField(first.DeviceName).c_str());
+    print("%-9s %7s %-4s 0x%016llx %-12s %-13s %2s %2s %3s %-12s\n", first.State,
+          sizeText(first.Capacity).c_str(), t.hidden ? "YES" : "NO ",
+          static_cast<unsigned long long>(first.ID), t.hasTask ? first.TransformType : "no task",
+          t.hasTask ? first.TransformState : "     ...", progress, first.Cache, t.scan ? "Yes " : "No  ",
+          arrayNameField(first.DeviceName).c_str());
 }
 
 void printArrayBlock(const ConfigSnapshot& snapshot, int number, const SnapshotLogicalDevice& first) {
@@ -109,14 +114,16 @@ void printArrayBlock(const ConfigSnapshot& snapshot, int number, const SnapshotL
     print("    LockCount: .......... %d\n", first.ReferenceCount);
 }
 
-void printSpares(const ConfigSnapshot& snapshot, const SnapshotLogicalDevice& part, const std::string& indent) {
+void printSpares(const ConfigSnapshot& snapshot, const SnapshotLogicalDevice& part,
+                 const std::string& indent) {
     print("%sDedicated Spare:  ", indent.c_str());
     const int spares = spareCount(part);
     if (spares == 0) {
         print("<none>\n");
         return;
     }
-    for (int s = 0; s < spares; ++s) print("%s ", diskNumberText(snapshot, part.Spares[s].DeviceRoute).c_str());
+    for (int s = 0; s < spares; ++s)
+        print("%s ", diskNumberText(snapshot, part.Spares[s].DeviceRoute).c_str());
     print("\n");
 }
 
@@ -128,8 +135,9 @@ void printMember(const ConfigSnapshot& snapshot, const SnapshotElement& element,
     } else {
         std::snprintf(state, sizeof state, "%-8s", snapshot.Disks[disk].State);
     }
-    print("%s        %-4s  %7s  %7s %7s %7s\n", indent.c_str(), diskNumberText(snapshot, element.DeviceRoute).c_str(),
-          sizeText(element.Size).c_str(), sizeText(element.Offset).c_str(), state, element.Error);
+    print("%s        %-4s  %7s  %7s %7s %7s\n", indent.c_str(),
+          diskNumberText(snapshot, element.DeviceRoute).c_str(), sizeText(element.Size).c_str(),
+          sizeText(element.Offset).c_str(), state, element.Error);
 }
 
 void printMembers(const ConfigSnapshot& snapshot, const SnapshotLogicalDevice& part) {
@@ -232,10 +240,14 @@ int arrayReport(const ManageRequest& request) {
         print("\n");
     } else {
         print("\n");
-        print("A    Type    OS Name   Sys  State     Size   Hide        Id             Task       Task State     %%   "
-              "CA Scan                Name\n");
-        print("-- -------- ---------- --- --------- ------- ---- ------------------ ------------ ------------- ----- -- "
-              "---- -------------------------------\n");
+        print(
+            "A    Type    OS Name   Sys  State     Size   Hide        Id             Task       Task State   "
+            "  %%   "
+            "CA Scan                Name\n");
+        print(
+            "-- -------- ---------- --- --------- ------- ---- ------------------ ------------ ------------- "
+            "----- -- "
+            "---- -------------------------------\n");
     }
     for (int i = 0; i < requested; ++i) {
         const int number = request.arrays[i];

@@ -15,15 +15,17 @@ using testfixture::setText;
 
 const std::string kTableHead =
     "\n<ARRAY LIST>\n\n"
-    "A    Type    OS Name   Sys  State     Size   Hide        Id             Task       Task State     %   CA Scan"
+    "A    Type    OS Name   Sys  State     Size   Hide        Id             Task       Task State     %   "
+    "CA Scan"
     "                Name\n"
-    "-- -------- ---------- --- --------- ------- ---- ------------------ ------------ ------------- ----- -- ---- "
+    "-- -------- ---------- --- --------- ------- ---- ------------------ ------------ ------------- ----- "
+    "-- ---- "
     "-------------------------------\n";
 
 // Unit tests run without a current group, so the operating system is never asked: a visible array's OS
 // name is "none" and it is not the system device.
 class ArrayReport : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         snapshot_ = testfixture::emptySnapshot();
         for (int disk = 1; disk <= 6; ++disk) addDisk(*snapshot_, disk);
@@ -46,9 +48,16 @@ TEST_F(ArrayReport, HiddenArrayWithoutTaskInTheTable) {
     raid5.Capacity = 2000000000;
     raid5.ID = 0x1122334455667788;
     setText(raid5.DeviceName, "System Disk");
-    const std::string line = " 1    RAID5" "     Hidden " "No  "
-                             "NORMAL      1.0TB YES  0x1122334455667788 no task      " "     ...     "
-                             "  ...  RW No  " " " "          System Disk" "\n";
+    const std::string line =
+        " 1    RAID5"
+        "     Hidden "
+        "No  "
+        "NORMAL      1.0TB YES  0x1122334455667788 no task      "
+        "     ...     "
+        "  ...  RW No  "
+        " "
+        "          System Disk"
+        "\n";
     EXPECT_EQ(kTableHead + line, report({1}, false));
 }
 
@@ -62,9 +71,15 @@ TEST_F(ArrayReport, TaskProgressScanAndUnnamedArrayInTheTable) {
     raid1.TransformPercentComplete = 7.5f;
     setText(raid1.Cache, "R");
     setText(raid1.DeviceName, "none");
-    const std::string line = " 2    RAID1" "       none " "No  "
-                             "NORMAL    512.0MB NO   0x00000000000000ab CHECK        STARTED       "
-                             "07.50  R Yes " " " "              ..." "\n";
+    const std::string line =
+        " 2    RAID1"
+        "       none "
+        "No  "
+        "NORMAL    512.0MB NO   0x00000000000000ab CHECK        STARTED       "
+        "07.50  R Yes "
+        " "
+        "              ..."
+        "\n";
     EXPECT_EQ(kTableHead + line + "array 3 is not a valid array\n", report({2, 3}, false));
 }
 
@@ -88,8 +103,8 @@ TEST_F(ArrayReport, NameFieldCentresUpToThirtyCharacters) {
 TEST_F(ArrayReport, DisplayedPriorityAndLabels) {
     static const struct {
         int priority, shown;
-    } cases[] = {{5, 10}, {0, 10}, {-7, 10}, {10, 10}, {19, 10}, {20, 9}, {29, 9}, {60, 5},
-                 {89, 3}, {90, 2}, {91, 1}, {95, 1}, {99, 1}, {1000, 1}};
+    } cases[] = {{5, 10}, {0, 10}, {-7, 10}, {10, 10}, {19, 10}, {20, 9}, {29, 9},
+                 {60, 5}, {89, 3}, {90, 2},  {91, 1},  {95, 1},  {99, 1}, {1000, 1}};
     for (const auto& c : cases) EXPECT_EQ(c.shown, displayedPriority(c.priority)) << c.priority;
     EXPECT_STREQ("RAID1n", subMemberLabel("RAID10N"));
     EXPECT_STREQ("RAID1", subMemberLabel("RAID10"));
@@ -131,18 +146,18 @@ TEST_F(ArrayReport, VerboseRaid10ShowsTwoSpansLabelledRaid1) {
     auto member = [](const char* disk, const char* state) {
         return std::string(20, ' ') + disk + "  512.0MB    1.0MB " + state + " NoError\n";
     };
-    const std::string expected =
-        "\n<ARRAY LIST>\n\n" + kVerboseBlock2 +
-        "\n    Array Type\n"
-        "    ----------\n"
-        "    RAID10  \n\n"
-        "        State: .......... NORMAL \n"
-        "        Capacity: ....... 512.0MB\n"
-        "        Dedicated Spare:  5  ?? \n" +
-        std::string(15, ' ') + "\n" +
-        "            RAID1   Disk  Used     Offset  State\n" + kMemberHead + member("1   ", "Online  ") +
-        member("2   ", "Online  ") + "\n" + "            RAID1   Disk  Used     Offset  State\n" + kMemberHead +
-        member("3   ", "Online  ") + member("4   ", "Offline ") + "\n";
+    const std::string expected = "\n<ARRAY LIST>\n\n" + kVerboseBlock2 +
+                                 "\n    Array Type\n"
+                                 "    ----------\n"
+                                 "    RAID10  \n\n"
+                                 "        State: .......... NORMAL \n"
+                                 "        Capacity: ....... 512.0MB\n"
+                                 "        Dedicated Spare:  5  ?? \n" +
+                                 std::string(15, ' ') + "\n" +
+                                 "            RAID1   Disk  Used     Offset  State\n" + kMemberHead +
+                                 member("1   ", "Online  ") + member("2   ", "Online  ") + "\n" +
+                                 "            RAID1   Disk  Used     Offset  State\n" + kMemberHead +
+                                 member("3   ", "Online  ") + member("4   ", "Offline ") + "\n";
     EXPECT_EQ(expected, report({2}, true));
 }
 
@@ -154,18 +169,18 @@ TEST_F(ArrayReport, VerboseRaid1TwoByOneIsOneGroupWithMissingDisk) {
     setMember(raid1, 0, 1);
     setMember(raid1, 1, 11, "Fail");
     raid1.Elements[0].Size = 1000000;
-    const std::string expected =
-        "\n<ARRAY LIST>\n\n" + kVerboseBlock2 +
-        "\n    Array Type\n"
-        "    ----------\n"
-        "    RAID1   \n\n"
-        "        State: .......... NORMAL \n"
-        "        Capacity: ....... 512.0MB\n"
-        "        Dedicated Spare:  <none>\n"
-        "\n"
-        "                    Disk  Used     Offset  State\n" +
-        kMemberHead + std::string(20, ' ') + "1     512.0MB    0.0MB Online   NoError\n" + std::string(20, ' ') +
-        "??      0.0MB    0.0MB missing    Fail\n" + "\n";
+    const std::string expected = "\n<ARRAY LIST>\n\n" + kVerboseBlock2 +
+                                 "\n    Array Type\n"
+                                 "    ----------\n"
+                                 "    RAID1   \n\n"
+                                 "        State: .......... NORMAL \n"
+                                 "        Capacity: ....... 512.0MB\n"
+                                 "        Dedicated Spare:  <none>\n"
+                                 "\n"
+                                 "                    Disk  Used     Offset  State\n" +
+                                 kMemberHead + std::string(20, ' ') +
+                                 "1     512.0MB    0.0MB Online   NoError\n" + std::string(20, ' ') +
+                                 "??      0.0MB    0.0MB missing    Fail\n" + "\n";
     EXPECT_EQ(expected, report({2}, true));
 }
 
@@ -271,14 +286,16 @@ TEST_F(ArrayReport, MemberWalkStaysInsideTheElements) {
     std::string out = report({2}, true);
     const std::string memberLine = std::string(20, ' ') + "1     ";
     size_t members = 0;
-    for (size_t at = out.find(memberLine); at != std::string::npos; at = out.find(memberLine, at + 1)) ++members;
+    for (size_t at = out.find(memberLine); at != std::string::npos; at = out.find(memberLine, at + 1))
+        ++members;
     EXPECT_EQ(32u, members);
 
     wide.FirstCount = 9;
     wide.SecondCount = 9;
     out = report({2}, true);
     members = 0;
-    for (size_t at = out.find(memberLine); at != std::string::npos; at = out.find(memberLine, at + 1)) ++members;
+    for (size_t at = out.find(memberLine); at != std::string::npos; at = out.find(memberLine, at + 1))
+        ++members;
     EXPECT_EQ(32u, members);
 
     wide.FirstCount = -3;

@@ -23,9 +23,14 @@ int controllerReport(const ManageRequest& request) {
         return 1;
     }
     print("                                        PCI    PCI      PCI       PCI\n");
-    print("                      Serial     Port  Vendor Device SubVendor SubDevice     SAS Address    BIOS\n");
-    print("Number     Type       Number     Count  Id     Id       Id        Id           (WWID)       Version\n");
-    print("------ ------------ ------------ ----- ------ ------ --------- --------- ------------------ ----------\n");
+    print(
+        "                      Serial     Port  Vendor Device SubVendor SubDevice     SAS Address    BIOS\n");
+    print(
+        "Number     Type       Number     Count  Id     Id       Id        Id           (WWID)       "
+        "Version\n");
+    print(
+        "------ ------------ ------------ ----- ------ ------ --------- --------- ------------------ "
+        "----------\n");
     const int requested = std::clamp(request.controllerCount, 0, kManageMaxControllers);
     for (int i = 0; i < requested; ++i) {
         const int number = request.controllers[i];

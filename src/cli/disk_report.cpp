@@ -13,19 +13,31 @@ namespace {
 void printHeader(bool verbose) {
     print("\n<DISK LIST>                                           Largest\n");
     if (verbose) {
-        print("                Disk         Port        Port            Free   Free    G               SMART Ctrl  "
-              "            Model       Firmware      Serial\n");
-        print("Disk  State     Type         Type        Speed   Size    Space  Space   S  Features  Ca Poll  Chan "
-              "Vendor       Number      Version       Number\n");
-        print("---- -------- -------- ---------------- ------- ------- ------- ------- - ---------- -- ----- ---- "
-              "-------- --------------- -------- ---------------\n");
+        print(
+            "                Disk         Port        Port            Free   Free    G               SMART "
+            "Ctrl  "
+            "            Model       Firmware      Serial\n");
+        print(
+            "Disk  State     Type         Type        Speed   Size    Space  Space   S  Features  Ca Poll  "
+            "Chan "
+            "Vendor       Number      Version       Number\n");
+        print(
+            "---- -------- -------- ---------------- ------- ------- ------- ------- - ---------- -- ----- "
+            "---- "
+            "-------- --------------- -------- ---------------\n");
     } else {
-        print("                Disk         Port        Port            Free   Free    G    SMART Ctrl              "
-              "Model       Firmware      Serial\n");
-        print("Disk  State     Type         Type        Speed   Size    Space  Space   S Ca Poll  Chan Vendor       "
-              "Number      Version       Number\n");
-        print("---- -------- -------- ---------------- ------- ------- ------- ------- - -- ----- ---- -------- "
-              "--------------- -------- ---------------\n");
+        print(
+            "                Disk         Port        Port            Free   Free    G    SMART Ctrl         "
+            "     "
+            "Model       Firmware      Serial\n");
+        print(
+            "Disk  State     Type         Type        Speed   Size    Space  Space   S Ca Poll  Chan Vendor  "
+            "     "
+            "Number      Version       Number\n");
+        print(
+            "---- -------- -------- ---------------- ------- ------- ------- ------- - -- ----- ---- "
+            "-------- "
+            "--------------- -------- ---------------\n");
     }
 }
 
@@ -38,8 +50,8 @@ void printDiskLine(int number, const SnapshotDisk& disk, bool verbose) {
           diskStateText(disk.State), diskTypeText(disk.Type), portTypeText(disk.PortType).c_str(),
           speedText(disk.PortType), sizeText(disk.Capacity).c_str(), sizeText(disk.LargestFreeSpace).c_str(),
           sizeText(disk.TotalFreeSpace).c_str(), disk.GlobalSpare != 0 ? "Y" : "-", features,
-          cacheText(disk.Features), smartPollText(disk.Features), disk.Controller, disk.Channel, disk.VendorID,
-          model, disk.FirmwareRevision, disk.SerialNumber);
+          cacheText(disk.Features), smartPollText(disk.Features), disk.Controller, disk.Channel,
+          disk.VendorID, model, disk.FirmwareRevision, disk.SerialNumber);
 }
 
 }  // namespace

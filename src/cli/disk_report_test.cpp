@@ -13,7 +13,7 @@ using testfixture::printed;
 using testfixture::setText;
 
 class DiskReport : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         snapshot_ = testfixture::emptySnapshot();
         SnapshotDisk& spare = addDisk(*snapshot_, 3);
@@ -52,29 +52,38 @@ protected:
 
 const std::string kHeader =
     "\n<DISK LIST>                                           Largest\n"
-    "                Disk         Port        Port            Free   Free    G    SMART Ctrl              Model"
+    "                Disk         Port        Port            Free   Free    G    SMART Ctrl              "
+    "Model"
     "       Firmware      Serial\n"
-    "Disk  State     Type         Type        Speed   Size    Space  Space   S Ca Poll  Chan Vendor       Number"
+    "Disk  State     Type         Type        Speed   Size    Space  Space   S Ca Poll  Chan Vendor       "
+    "Number"
     "      Version       Number\n"
     "---- -------- -------- ---------------- ------- ------- ------- ------- - -- ----- ---- -------- "
     "--------------- -------- ---------------\n";
 
 const std::string kVerboseHeader =
     "\n<DISK LIST>                                           Largest\n"
-    "                Disk         Port        Port            Free   Free    G               SMART Ctrl       "
+    "                Disk         Port        Port            Free   Free    G               SMART Ctrl      "
+    " "
     "       Model       Firmware      Serial\n"
-    "Disk  State     Type         Type        Speed   Size    Space  Space   S  Features  Ca Poll  Chan Vendor  "
+    "Disk  State     Type         Type        Speed   Size    Space  Space   S  Features  Ca Poll  Chan "
+    "Vendor  "
     "     Number      Version       Number\n"
-    "---- -------- -------- ---------------- ------- ------- ------- ------- - ---------- -- ----- ---- -------- "
+    "---- -------- -------- ---------------- ------- ------- ------- ------- - ---------- -- ----- ---- "
+    "-------- "
     "--------------- -------- ---------------\n";
 
 // Columns: number, state, type, port type, speed, size, largest free, free, G S flag [features], cache,
 // SMART poll, controller:channel, vendor, model (15), firmware, serial.
-const std::string kSpareLine = "3    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0GB 512.0MB   0.0MB Y"
-                               " RW  on   0:03 ATA      ABCDEFGHIJKLMNO 1.0      SN123\n";
-const std::string kFreshLine = "12   SmartErr New      SATA 4KN         1.5Gb/s   1.0TB   0.0MB   0.0MB -"
-                               " NC  off  1:11 WDC      WD             " /* model in 15 */ " " /* no firmware, 8 */ "        "
-                               " " /* no serial */ "\n";
+const std::string kSpareLine =
+    "3    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0GB 512.0MB   0.0MB Y"
+    " RW  on   0:03 ATA      ABCDEFGHIJKLMNO 1.0      SN123\n";
+const std::string kFreshLine =
+    "12   SmartErr New      SATA 4KN         1.5Gb/s   1.0TB   0.0MB   0.0MB -"
+    " NC  off  1:11 WDC      WD             " /* model in 15 */
+    " "                                       /* no firmware, 8 */
+    "        "
+    " " /* no serial */ "\n";
 
 TEST_F(DiskReport, TableLinesInRequestOrder) {
     requestDisks({12, 3});
@@ -84,8 +93,9 @@ TEST_F(DiskReport, TableLinesInRequestOrder) {
 TEST_F(DiskReport, VerboseAddsTheFeatureBitsAfterTheSpareFlag) {
     requestDisks({3});
     request_.verbose = true;
-    const std::string line = "3    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0GB 512.0MB   0.0MB Y 0x01400004"
-                             " RW  on   0:03 ATA      ABCDEFGHIJKLMNO 1.0      SN123\n";
+    const std::string line =
+        "3    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0GB 512.0MB   0.0MB Y 0x01400004"
+        " RW  on   0:03 ATA      ABCDEFGHIJKLMNO 1.0      SN123\n";
     EXPECT_EQ(kVerboseHeader + line, printed([&] { diskReport(request_); }));
 }
 
@@ -121,8 +131,10 @@ TEST(ControllerAndSepLists, ControllerLineAndNotFoundNumbers) {
         "\n<CONTROLLER LIST>\n"
         "                                        PCI    PCI      PCI       PCI\n"
         "                      Serial     Port  Vendor Device SubVendor SubDevice     SAS Address    BIOS\n"
-        "Number     Type       Number     Count  Id     Id       Id        Id           (WWID)       Version\n"
-        "------ ------------ ------------ ----- ------ ------ --------- --------- ------------------ ----------\n"
+        "Number     Type       Number     Count  Id     Id       Id        Id           (WWID)       "
+        "Version\n"
+        "------ ------------ ------------ ----- ------ ------ --------- --------- ------------------ "
+        "----------\n"
         "controller 5 not found\n"
         "  0    Ctl-A            1234abcd   8   0x1af4 0x00ab   0x1af4   0x0001   0x500605b000000001 1.2.3\n";
     EXPECT_EQ(expected, printed([&] { EXPECT_EQ(1, controllerReport(request)); }));
@@ -131,7 +143,8 @@ TEST(ControllerAndSepLists, ControllerLineAndNotFoundNumbers) {
     snapshot->ControllerCount = 3;
     request.controllerCount = 1;
     request.controllers[0] = 1;
-    EXPECT_NE(std::string::npos, printed([&] { controllerReport(request); }).find("controller 1 not found\n"));
+    EXPECT_NE(std::string::npos,
+              printed([&] { controllerReport(request); }).find("controller 1 not found\n"));
 
     snapshot->ControllerCount = 0;
     EXPECT_EQ("\n<CONTROLLER LIST>\n<no controllers found>\n", printed([&] { controllerReport(request); }));

@@ -16,9 +16,13 @@ GroupSelection gSelection{};
 int gCurrentGroup = -1;  // index into gDiscovered.records
 bool gFollowMode = false;
 
-bool equals(const char* word, const char* expected) { return word != nullptr && std::strcmp(word, expected) == 0; }
+bool equals(const char* word, const char* expected) {
+    return word != nullptr && std::strcmp(word, expected) == 0;
+}
 
-bool isGroupOptionWord(const char* word) { return equals(word, "-cg") || equals(word, "--controller-group"); }
+bool isGroupOptionWord(const char* word) {
+    return equals(word, "-cg") || equals(word, "--controller-group");
+}
 
 // Reads a word as a signed decimal integer the way the command line always has: leading blanks and a sign
 // allowed, anything after the digits ignored ("2x" reads 2). False when no digit follows. Values beyond the
@@ -104,7 +108,8 @@ std::int32_t applyGroupOption(const DiscoveredGroups& groups, std::int32_t count
             print("controller group %d is not present\n", number);
             return 0;
         }
-        if (numbersRead < kMaxControllerGroups) selection->numbers[numbersRead] = static_cast<std::uint32_t>(number);
+        if (numbersRead < kMaxControllerGroups)
+            selection->numbers[numbersRead] = static_cast<std::uint32_t>(number);
         ++numbersRead;
     }
     if (numbersRead > groups.count) {
@@ -172,7 +177,9 @@ int selectGroups(std::int32_t& count, const char** words) {
     return 0;
 }
 
-int selectedGroupPasses() { return gSelection.helpMode ? 1 : gSelection.count; }
+int selectedGroupPasses() {
+    return gSelection.helpMode ? 1 : gSelection.count;
+}
 
 void enterGroup(int pass) {
     if (gSelection.helpMode || pass < 0 || pass >= gSelection.count) {
@@ -186,6 +193,10 @@ void enterGroup(int pass) {
     LoadConfigSnapshot(&group, &gConfigSnapshot);
 }
 
-const KX_GroupRecord* currentGroup() { return gCurrentGroup < 0 ? nullptr : &gDiscovered.records[gCurrentGroup]; }
+const KX_GroupRecord* currentGroup() {
+    return gCurrentGroup < 0 ? nullptr : &gDiscovered.records[gCurrentGroup];
+}
 
-bool followMode() { return gFollowMode; }
+bool followMode() {
+    return gFollowMode;
+}

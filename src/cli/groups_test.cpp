@@ -35,7 +35,8 @@ OptionRun runOption(const DiscoveredGroups& groups, std::vector<const char*> wor
     OptionRun run{};
     GroupSelection selection{};
     const std::int32_t count = static_cast<std::int32_t>(words.size());
-    run.output = printed([&] { run.newCount = applyGroupOption(groups, count, copy.data() + 1, &selection); });
+    run.output =
+        printed([&] { run.newCount = applyGroupOption(groups, count, copy.data() + 1, &selection); });
     const std::int32_t left = run.newCount == 0 ? count : run.newCount;
     for (std::int32_t i = 1; i < left; ++i) run.wordsLeft.push_back(copy[i] ? copy[i] : "(null)");
     run.selected.assign(selection.numbers, selection.numbers + selection.count);
@@ -90,9 +91,10 @@ TEST(GroupOption, SeveralGroups) {
     const DiscoveredGroups three = groupsNumbered({1, 2, 3});
     OptionRun run = runOption(three, {"-M", "-q"});
     EXPECT_EQ(0, run.newCount);
-    EXPECT_EQ("multiple controller groups and no controller group specified\n"
-              "--controller-group or -cg option required\n",
-              run.output);
+    EXPECT_EQ(
+        "multiple controller groups and no controller group specified\n"
+        "--controller-group or -cg option required\n",
+        run.output);
 
     run = runOption(three, {"-cg", "3", "1", "-M", "-qa"});
     EXPECT_EQ((std::vector<std::uint32_t>{3, 1}), run.selected);
@@ -147,7 +149,8 @@ TEST(AutomaticSelection, OnlyAFullQueryWithoutAGroupOption) {
         {{"-M", "-qa"}, false},  // the program name is not a word of the command
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.wanted, wantsAutomaticGroupSelection(static_cast<std::int32_t>(c.words.size()), c.words.data()))
+        EXPECT_EQ(c.wanted,
+                  wantsAutomaticGroupSelection(static_cast<std::int32_t>(c.words.size()), c.words.data()))
             << c.words[1];
     }
 }

@@ -43,7 +43,8 @@ inline SnapshotLogicalDevice& addArray(ConfigSnapshot& s, int route, const char*
     return part;
 }
 
-inline void setMember(SnapshotLogicalDevice& part, int element, int diskRoute, const char* error = "NoError") {
+inline void setMember(SnapshotLogicalDevice& part, int element, int diskRoute,
+                      const char* error = "NoError") {
     part.Elements[element].DeviceRoute = diskRoute;
     setText(part.Elements[element].Error, error);
 }

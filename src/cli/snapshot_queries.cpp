@@ -11,7 +11,9 @@ int bounded(std::int64_t count, std::int64_t capacity) {
     return static_cast<int>(count < capacity ? count : capacity);
 }
 
-bool equals(const char* text, const char* expected) { return std::strcmp(text, expected) == 0; }
+bool equals(const char* text, const char* expected) {
+    return std::strcmp(text, expected) == 0;
+}
 
 const SnapshotArray* arrayByNumber(const ConfigSnapshot& snapshot, int number) {
     const int slot = findArray(snapshot, number);
@@ -33,14 +35,24 @@ const SnapshotElement* memberElement(const ConfigSnapshot& snapshot, int array, 
 
 }  // namespace
 
-int diskRecordCount(const ConfigSnapshot& snapshot) { return bounded(snapshot.DiskCount, kSnapshotMaxDisks); }
-int arraySlotCount(const ConfigSnapshot& snapshot) { return bounded(snapshot.ArrayCount, kSnapshotMaxArrays); }
+int diskRecordCount(const ConfigSnapshot& snapshot) {
+    return bounded(snapshot.DiskCount, kSnapshotMaxDisks);
+}
+int arraySlotCount(const ConfigSnapshot& snapshot) {
+    return bounded(snapshot.ArrayCount, kSnapshotMaxArrays);
+}
 int controllerRecordCount(const ConfigSnapshot& snapshot) {
     return bounded(snapshot.ControllerCount, kSnapshotMaxControllers);
 }
-int sepRecordCount(const ConfigSnapshot& snapshot) { return bounded(snapshot.SepCount, kSnapshotMaxSeps); }
-int partCount(const SnapshotArray& array) { return bounded(array.PartCount, kSnapshotMaxParts); }
-int spareCount(const SnapshotLogicalDevice& part) { return bounded(part.SpareCount, kSnapshotMaxSpares); }
+int sepRecordCount(const ConfigSnapshot& snapshot) {
+    return bounded(snapshot.SepCount, kSnapshotMaxSeps);
+}
+int partCount(const SnapshotArray& array) {
+    return bounded(array.PartCount, kSnapshotMaxParts);
+}
+int spareCount(const SnapshotLogicalDevice& part) {
+    return bounded(part.SpareCount, kSnapshotMaxSpares);
+}
 
 int memberElementCount(const SnapshotLogicalDevice& part) {
     const std::int64_t spans = part.FirstCount < 0 ? 0 : part.FirstCount;
@@ -85,8 +97,8 @@ int findUsableDisk(const ConfigSnapshot& snapshot, int number) {
         return -1;
     }
     if (!equals(disk.Type, "Disk")) {
-        print("Uninitialized disk or disk with unknown state found,\n\t %s %s, Disk %d.\n", disk.Type, disk.State,
-              number);
+        print("Uninitialized disk or disk with unknown state found,\n\t %s %s, Disk %d.\n", disk.Type,
+              disk.State, number);
         return -1;
     }
     return index;
@@ -160,7 +172,8 @@ bool isForeignDisk(const ConfigSnapshot& snapshot, int diskIndex, bool report) {
     if (diskIndex < 0 || diskIndex >= static_cast<int>(kSnapshotMaxDisks)) return false;
     const SnapshotDisk& disk = snapshot.Disks[diskIndex];
     if (!equals(disk.Type, "Promise")) return false;
-    if (report) print("disk %d - this option is not supported on third party raid disks \n", disk.DeviceRoute);
+    if (report)
+        print("disk %d - this option is not supported on third party raid disks \n", disk.DeviceRoute);
     return true;
 }
 

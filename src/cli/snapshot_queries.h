@@ -20,7 +20,9 @@ int spareCount(const SnapshotLogicalDevice& part);
 int memberElementCount(const SnapshotLogicalDevice& part);
 
 // The array's type, state and task are those of its first part.
-inline const SnapshotLogicalDevice& firstPart(const SnapshotArray& array) { return array.Parts[0]; }
+inline const SnapshotLogicalDevice& firstPart(const SnapshotArray& array) {
+    return array.Parts[0];
+}
 
 // Index of the first disk in table order whose Type is not "Core" and whose DeviceRoute is number, or -1.
 // Prints nothing.

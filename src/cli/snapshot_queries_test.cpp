@@ -15,7 +15,7 @@ using testfixture::setText;
 // Disks 1-6 and 9 (9 is the group's own device), a RAID5 array 7 on disks 1-3 with disk 4 as its spare
 // and disk 2 failed, a RAID0 array 8 on disks 5 and 6 that is off-line, and a foreign array 10.
 class SnapshotQueries : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         snapshot_ = testfixture::emptySnapshot();
         ConfigSnapshot& s = *snapshot_;
@@ -79,7 +79,8 @@ TEST_F(SnapshotQueries, CheckDisksExistReportsEveryMissingNumber) {
     const int all[] = {1, 2, 6};
     const int some[] = {1, 11, 2, 9};
     EXPECT_EQ("", printed([&] { EXPECT_TRUE(checkDisksExist(s(), all, 3)); }));
-    EXPECT_EQ("disk 11 not found\ndisk 9 not found\n", printed([&] { EXPECT_FALSE(checkDisksExist(s(), some, 4)); }));
+    EXPECT_EQ("disk 11 not found\ndisk 9 not found\n",
+              printed([&] { EXPECT_FALSE(checkDisksExist(s(), some, 4)); }));
 }
 
 TEST_F(SnapshotQueries, ArrayQueriesAsATable) {
@@ -88,8 +89,8 @@ TEST_F(SnapshotQueries, ArrayQueriesAsATable) {
         int disk;
         bool member, failed, spare;
     } cases[] = {
-        {7, 1, true, false, false}, {7, 2, true, true, false},    {7, 4, false, false, true},
-        {7, 5, false, false, false}, {8, 6, true, false, false},  {8, 4, false, false, false},
+        {7, 1, true, false, false},   {7, 2, true, true, false},  {7, 4, false, false, true},
+        {7, 5, false, false, false},  {8, 6, true, false, false}, {8, 4, false, false, false},
         {99, 1, false, false, false},
     };
     for (const auto& c : cases) {
@@ -149,7 +150,8 @@ TEST_F(SnapshotQueries, SameControllerComparesBothListsWithTheFirstDisk) {
     const int missing[] = {11, 2};
     EXPECT_EQ(1, sameController(s(), zeroA, 1, zeroB, 1));
     EXPECT_EQ(0, sameController(s(), zeroA, 1, mixed, 2));
-    EXPECT_EQ("disk 11 not found\n", printed([&] { EXPECT_EQ(0, sameController(s(), missing, 2, zeroA, 1)); }));
+    EXPECT_EQ("disk 11 not found\n",
+              printed([&] { EXPECT_EQ(0, sameController(s(), missing, 2, zeroA, 1)); }));
     EXPECT_EQ(1, sameController(s(), zeroA, 1, nullptr, 0));
 }
 
@@ -160,8 +162,9 @@ TEST_F(SnapshotQueries, CountsFromTheTextAreBounded) {
     static const struct {
         int first, second, elements;
     } cases[] = {
-        {1, 3, 3}, {2, 16, 32}, {4, 9, 32}, {64, 64, 32}, {-1, 3, 0}, {3, -4, 0},
-        {-5, -5, 0}, {0x7fffffff, 0x7fffffff, 32}, {1, 0, 0},
+        {1, 3, 3},  {2, 16, 32}, {4, 9, 32},  {64, 64, 32},
+        {-1, 3, 0}, {3, -4, 0},  {-5, -5, 0}, {0x7fffffff, 0x7fffffff, 32},
+        {1, 0, 0},
     };
     for (const auto& c : cases) {
         raid5.FirstCount = c.first;

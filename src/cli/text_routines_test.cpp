@@ -13,10 +13,10 @@ TEST(SizeText, ScalesAndRoundsInSinglePrecision) {
         const char* text;
     } cases[] = {
         {0, "0.0MB"},
-        {1, "0.0MB"},                       // 512 bytes
+        {1, "0.0MB"},  // 512 bytes
         {1000000, "512.0MB"},
-        {1953125, "1.0GB"},                 // exactly 1000 MB is no longer below 1000
-        {1953124, "1000.0MB"},              // 999.9995 MB still counts as megabytes
+        {1953125, "1.0GB"},     // exactly 1000 MB is no longer below 1000
+        {1953124, "1000.0MB"},  // 999.9995 MB still counts as megabytes
         {2000000000, "1.0TB"},
         {976562500, "500.0GB"},
         {std::uint64_t{1} << 63, "0.0MB"},  // from 2^63 on the value reads as nothing
@@ -48,8 +48,8 @@ TEST(PortTypeText, FirstMatchWinsAndFlagsDecorate) {
         {0x100, "SATA"},
         {0x100 | 0x1000, "eSATA"},
         {0x100 | 0x8000, "SATA 4KN"},
-        {0x8000, " 4KN"},                   // an unknown port still shows the sector format
-        {0x1000, ""},                       // external alone names no port
+        {0x8000, " 4KN"},  // an unknown port still shows the sector format
+        {0x1000, ""},      // external alone names no port
         {0x10000 | 0x8000, "SAS 4KN"},
         {0x100 | 0x1000 | 0x8000, "eSATA 4KN"},
     };
@@ -61,8 +61,8 @@ TEST(SpeedText, FastestBitFirstThenOneAndAHalf) {
         std::uint32_t portType;
         const char* text;
     } cases[] = {
-        {0x0, ""}, {0x4, "6Gb/sec"}, {0x7, "6Gb/sec"}, {0x1, "1.5Gb/s"},
-        {0x3, "1.5Gb/s"}, {0x2, "3Gb/sec"}, {0x100, ""}, {0x10002, "3Gb/sec"},
+        {0x0, ""},        {0x4, "6Gb/sec"}, {0x7, "6Gb/sec"}, {0x1, "1.5Gb/s"},
+        {0x3, "1.5Gb/s"}, {0x2, "3Gb/sec"}, {0x100, ""},      {0x10002, "3Gb/sec"},
     };
     for (const auto& c : cases) EXPECT_STREQ(c.text, speedText(c.portType)) << std::hex << c.portType;
 }

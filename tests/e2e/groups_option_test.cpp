@@ -11,8 +11,10 @@
 namespace {
 
 class GroupOption : public testing::Test {
-protected:
-    static void SetUpTestSuite() { sim_ = new testsupport::Simulator(testsupport::defaultSimulatorOptions()); }
+  protected:
+    static void SetUpTestSuite() {
+        sim_ = new testsupport::Simulator(testsupport::defaultSimulatorOptions());
+    }
     static void TearDownTestSuite() {
         delete sim_;
         sim_ = nullptr;
