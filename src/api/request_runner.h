@@ -31,7 +31,8 @@ struct KX_RequestPlan {
     // A status other than 1 stops the request with it (10 or 11 for a name not found), nothing is sent.
     std::function<std::uint32_t(KX_Core& core, unsigned char* block)> resolve;
     // Sends the block; empty: core.KX_ConfigWrite(block, size, command). A read request sends with
-    // core.KX_ConfigRead and takes its reply from the block here.
+    // core.KX_ConfigRead and takes its reply from the block here; its block must hold the 8,192-byte read
+    // request and the reply (blockSize).
     std::function<std::uint32_t(KX_Core& core, unsigned char* block)> send;
 };
 
