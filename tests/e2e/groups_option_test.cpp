@@ -45,6 +45,24 @@ TEST_F(GroupOption, WrongUsesEndTheRunWithTheirMessage) {
     }
 }
 
+// With one group, "-cg 1", "-cg *" and no option at all run the same query once, without a banner.
+TEST_F(GroupOption, OneGroupRunsOnceWhereverTheOptionStands) {
+    const auto plain = sim_->runVezer({"-M", "-qa"});
+    ASSERT_EQ(0, plain.exitStatus) << plain.standardOutput;
+    ASSERT_NE(std::string::npos, plain.standardOutput.find("<VERSIONS>"));
+    EXPECT_EQ(std::string::npos, plain.standardOutput.find("Controller Group"));
+    static const std::vector<std::string> variants[] = {
+        {"-cg", "1", "-M", "-qa"}, {"-M", "-qa", "-cg", "1"},  {"-M", "--controller-group", "*", "-qa"},
+        {"-cg", "*", "-M", "-qa"}, {"-M", "-qa", "-cg", "1x"},  // the number is read up to its first other
+                                                                // character
+    };
+    for (const auto& args : variants) {
+        const auto result = sim_->runVezer(args);
+        EXPECT_EQ(0, result.exitStatus) << args[0] << " " << args[1] << " " << args[2];
+        EXPECT_EQ(plain.standardOutput, result.standardOutput) << args[0] << " " << args[1] << " " << args[2];
+    }
+}
+
 // The option is removed before the command word is looked up: "-cg 1 --help x" is the top-level help
 // command, which prints the option table.
 TEST_F(GroupOption, RemovedBeforeTheCommandWordIsRead) {

@@ -1,0 +1,266 @@
+// The query report as a user meets it: the real vezer against the simulator's built-in system (one
+// controller, eleven disks and the group's own device, three arrays, one enclosure processor), compared
+// line by line with the report's formats.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/simulator.h"
+
+namespace {
+
+// "-M -qa": every controller, every disk in table order (the group's own device is never listed), the
+// SEP list and the array table. Array 20 has the scan attribute, array 21 holds the system directory,
+// array 22 has read cache only and no name.
+const char kQueryAll[] = R"golden(
+
+<VERSIONS>
+
+vezer:  6.2.0-00060
+rorudo: 6.2.0.60
+
+<CONTROLLER LIST>
+                                        PCI    PCI      PCI       PCI
+                      Serial     Port  Vendor Device SubVendor SubDevice     SAS Address    BIOS
+Number     Type       Number     Count  Id     Id       Id        Id           (WWID)       Version
+------ ------------ ------------ ----- ------ ------ --------- --------- ------------------ ----------
+  0    KX8-SAS      123456789abcdef0  16   0x1d62 0x0820   0x1d62   0x0001   0x50079ceb9091d2c0 2.1.0.1040+
+
+<DISK LIST>                                           Largest
+                Disk         Port        Port            Free   Free    G    SMART Ctrl              Model       Firmware      Serial
+Disk  State     Type         Type        Speed   Size    Space  Space   S Ca Poll  Chan Vendor       Number      Version       Number
+---- -------- -------- ---------------- ------- ------- ------- ------- - -- ----- ---- -------- --------------- -------- ---------------
+1    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - RW  on   0:00 ATA      WX1000-7K2A     01.01A01 WX41A1000001
+2    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - RW  on   0:01 ATA      WX1000-7K2A     01.01A01 WX41A1000002
+3    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - RW  on   0:02 ATA      WX1000-7K2A     01.01A01 WX41A1000003
+4    Online   Disk     SATA/SSD         6Gb/sec 240.1GB 441.4MB 441.4MB - RW  on   0:03 ATA      FS240 SSD       SBFD10.2 FS24-0000A4
+5    Online   Disk     SATA/SSD         6Gb/sec 240.1GB 441.4MB 441.4MB - RW  on   0:04 ATA      FS240 SSD       SBFD10.2 FS24-0000A5
+6    Online   Disk     SATA/SSD         6Gb/sec 240.1GB 240.1GB 240.1GB - NC  on   0:05 ATA      FS240 SSD       SBFD10.2 FS24-0000A6
+7    Online   Disk     SAS              6Gb/sec 600.1GB 139.3GB 139.3GB - RW  on   0:06 MZDISK   MZ600SAS10K     A1B2     MZ6S00000007
+8    Online   Disk     eSATA            3Gb/sec 500.1GB  39.3GB  39.3GB - NC  on   0:07 ATA      PX500 External  3.0      PX5E00000008
+9    Online   Disk     SATA-II/NCQ      6Gb/sec   2.0TB   2.0TB   2.0TB Y RW  on   0:08 ATA      WX2000-7K4B     02.00B03 WX42B2000009
+10   Online   Promise  SATA-II/NCQ      6Gb/sec   1.0TB   1.0TB   1.0TB - NC  off  0:09 ATA      TL1000 RAID     1.2      TL10R0000010
+11   Online   Disk     SATA-II/NCQ      6Gb/sec   2.0TB   2.0TB   2.0TB - RW  on   0:10 ATA      WX2000-7K4B     02.00B03 WX42B2000011
+
+<SEP LIST>                                            Serial
+SEP  ID (SAS Address)  VendorID    ProductID     Rev. Number
+--- ------------------ -------- ---------------- ---- --------
+0   0x50079ceb9091d2ff KXENC    SAS Backplane 8  0210 BP8-0042
+
+<ARRAY LIST>
+
+A    Type    OS Name   Sys  State     Size   Hide        Id             Task       Task State     %   CA Scan                Name
+-- -------- ---------- --- --------- ------- ---- ------------------ ------------ ------------- ----- -- ---- -------------------------------
+20    RAID5          0 No  NORMAL      1.9TB NO   0x4c3eed1ba6990001 no task           ...       ...  RW Yes                Data
+21    RAID1          1 Yes NORMAL    239.6GB NO   0x4c3eed1ba6990002 no task           ...       ...  RW No             System Disk
+22    RAID0          2 No  NORMAL    921.6GB NO   0x4c3eed1ba6990003 no task           ...       ...   R No                 ...
+)golden";
+
+// "-M -qa -v": the disk list gains the Features column, the arrays are shown as blocks.
+const char kQueryAllVerbose[] = R"golden(
+
+<VERSIONS>
+
+vezer:  6.2.0-00060
+rorudo: 6.2.0.60
+
+<CONTROLLER LIST>
+                                        PCI    PCI      PCI       PCI
+                      Serial     Port  Vendor Device SubVendor SubDevice     SAS Address    BIOS
+Number     Type       Number     Count  Id     Id       Id        Id           (WWID)       Version
+------ ------------ ------------ ----- ------ ------ --------- --------- ------------------ ----------
+  0    KX8-SAS      123456789abcdef0  16   0x1d62 0x0820   0x1d62   0x0001   0x50079ceb9091d2c0 2.1.0.1040+
+
+<DISK LIST>                                           Largest
+                Disk         Port        Port            Free   Free    G               SMART Ctrl              Model       Firmware      Serial
+Disk  State     Type         Type        Speed   Size    Space  Space   S  Features  Ca Poll  Chan Vendor       Number      Version       Number
+---- -------- -------- ---------------- ------- ------- ------- ------- - ---------- -- ----- ---- -------- --------------- -------- ---------------
+1    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - 0x01400004 RW  on   0:00 ATA      WX1000-7K2A     01.01A01 WX41A1000001
+2    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - 0x01400004 RW  on   0:01 ATA      WX1000-7K2A     01.01A01 WX41A1000002
+3    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - 0x01400004 RW  on   0:02 ATA      WX1000-7K2A     01.01A01 WX41A1000003
+4    Online   Disk     SATA/SSD         6Gb/sec 240.1GB 441.4MB 441.4MB - 0x01400004 RW  on   0:03 ATA      FS240 SSD       SBFD10.2 FS24-0000A4
+5    Online   Disk     SATA/SSD         6Gb/sec 240.1GB 441.4MB 441.4MB - 0x01400004 RW  on   0:04 ATA      FS240 SSD       SBFD10.2 FS24-0000A5
+6    Online   Disk     SATA/SSD         6Gb/sec 240.1GB 240.1GB 240.1GB - 0x00000004 NC  on   0:05 ATA      FS240 SSD       SBFD10.2 FS24-0000A6
+7    Online   Disk     SAS              6Gb/sec 600.1GB 139.3GB 139.3GB - 0x01400004 RW  on   0:06 MZDISK   MZ600SAS10K     A1B2     MZ6S00000007
+8    Online   Disk     eSATA            3Gb/sec 500.1GB  39.3GB  39.3GB - 0x00000004 NC  on   0:07 ATA      PX500 External  3.0      PX5E00000008
+9    Online   Disk     SATA-II/NCQ      6Gb/sec   2.0TB   2.0TB   2.0TB Y 0x01400004 RW  on   0:08 ATA      WX2000-7K4B     02.00B03 WX42B2000009
+10   Online   Promise  SATA-II/NCQ      6Gb/sec   1.0TB   1.0TB   1.0TB - 0x00000000 NC  off  0:09 ATA      TL1000 RAID     1.2      TL10R0000010
+11   Online   Disk     SATA-II/NCQ      6Gb/sec   2.0TB   2.0TB   2.0TB - 0x01400004 RW  on   0:10 ATA      WX2000-7K4B     02.00B03 WX42B2000011
+
+<SEP LIST>                                            Serial
+SEP  ID (SAS Address)  VendorID    ProductID     Rev. Number
+--- ------------------ -------- ---------------- ---- --------
+0   0x50079ceb9091d2ff KXENC    SAS Backplane 8  0210 BP8-0042
+
+<ARRAY LIST>
+
+<ARRAY:20>
+
+      OS Name: .......... 0
+      System Device: .... No 
+   Array name: .......... "Data"
+           Id: .......... 0x4c3eed1ba6990001
+        Cache: .......... RW
+       Hidden: .......... NO 
+   Array Scan: .......... Yes
+    LockCount: .......... 0
+
+    Array Type
+    ----------
+    RAID5   
+
+        State: .......... NORMAL 
+        Capacity: ....... 1.9TB  
+        Dedicated Spare:  <none>
+
+                    Disk  Used     Offset  State
+                    ----  -------  ------- ---------------
+                    1     972.8GB    0.0MB Online   NoError
+                    2     972.8GB    0.0MB Online   NoError
+                    3     972.8GB    0.0MB Online   NoError
+
+<ARRAY:21>
+
+      OS Name: .......... 1
+      System Device: .... Yes
+   Array name: .......... "System Disk"
+           Id: .......... 0x4c3eed1ba6990002
+        Cache: .......... RW
+       Hidden: .......... NO 
+   Array Scan: .......... No
+    LockCount: .......... 1
+
+    Array Type
+    ----------
+    RAID1   
+
+        State: .......... NORMAL 
+        Capacity: ....... 239.6GB
+        Dedicated Spare:  6  
+
+                    Disk  Used     Offset  State
+                    ----  -------  ------- ---------------
+                    4     239.6GB    0.0MB Online   NoError
+                    5     239.6GB    0.0MB Online   NoError
+
+<ARRAY:22>
+
+      OS Name: .......... 2
+      System Device: .... No 
+   Array name: .......... <none>
+           Id: .......... 0x4c3eed1ba6990003
+        Cache: .......... R
+       Hidden: .......... NO 
+   Array Scan: .......... No
+    LockCount: .......... 0
+
+    Array Type
+    ----------
+    RAID0   
+
+        State: .......... NORMAL 
+        Capacity: ....... 921.6GB
+
+                    Disk  Used     Offset  State
+                    ----  -------  ------- ---------------
+                    7     460.8GB    0.0MB Online   NoError
+                    8     460.8GB    0.0MB Online   NoError
+
+)golden";
+
+// "-M -q -d *": the disks from the last table entry to the first; the SEP list follows because SEPs exist.
+const char kAllDisks[] = R"golden(
+
+<VERSIONS>
+
+vezer:  6.2.0-00060
+rorudo: 6.2.0.60
+
+<DISK LIST>                                           Largest
+                Disk         Port        Port            Free   Free    G    SMART Ctrl              Model       Firmware      Serial
+Disk  State     Type         Type        Speed   Size    Space  Space   S Ca Poll  Chan Vendor       Number      Version       Number
+---- -------- -------- ---------------- ------- ------- ------- ------- - -- ----- ---- -------- --------------- -------- ---------------
+11   Online   Disk     SATA-II/NCQ      6Gb/sec   2.0TB   2.0TB   2.0TB - RW  on   0:10 ATA      WX2000-7K4B     02.00B03 WX42B2000011
+10   Online   Promise  SATA-II/NCQ      6Gb/sec   1.0TB   1.0TB   1.0TB - NC  off  0:09 ATA      TL1000 RAID     1.2      TL10R0000010
+9    Online   Disk     SATA-II/NCQ      6Gb/sec   2.0TB   2.0TB   2.0TB Y RW  on   0:08 ATA      WX2000-7K4B     02.00B03 WX42B2000009
+8    Online   Disk     eSATA            3Gb/sec 500.1GB  39.3GB  39.3GB - NC  on   0:07 ATA      PX500 External  3.0      PX5E00000008
+7    Online   Disk     SAS              6Gb/sec 600.1GB 139.3GB 139.3GB - RW  on   0:06 MZDISK   MZ600SAS10K     A1B2     MZ6S00000007
+6    Online   Disk     SATA/SSD         6Gb/sec 240.1GB 240.1GB 240.1GB - NC  on   0:05 ATA      FS240 SSD       SBFD10.2 FS24-0000A6
+5    Online   Disk     SATA/SSD         6Gb/sec 240.1GB 441.4MB 441.4MB - RW  on   0:04 ATA      FS240 SSD       SBFD10.2 FS24-0000A5
+4    Online   Disk     SATA/SSD         6Gb/sec 240.1GB 441.4MB 441.4MB - RW  on   0:03 ATA      FS240 SSD       SBFD10.2 FS24-0000A4
+3    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - RW  on   0:02 ATA      WX1000-7K2A     01.01A01 WX41A1000003
+2    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - RW  on   0:01 ATA      WX1000-7K2A     01.01A01 WX41A1000002
+1    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - RW  on   0:00 ATA      WX1000-7K2A     01.01A01 WX41A1000001
+
+<SEP LIST>                                            Serial
+SEP  ID (SAS Address)  VendorID    ProductID     Rev. Number
+--- ------------------ -------- ---------------- ---- --------
+0   0x50079ceb9091d2ff KXENC    SAS Backplane 8  0210 BP8-0042
+)golden";
+
+// "-M -q -ct 5": the header and the not-found line for a controller the group does not have.
+const char kMissingController[] = R"golden(
+
+<VERSIONS>
+
+vezer:  6.2.0-00060
+rorudo: 6.2.0.60
+
+<CONTROLLER LIST>
+                                        PCI    PCI      PCI       PCI
+                      Serial     Port  Vendor Device SubVendor SubDevice     SAS Address    BIOS
+Number     Type       Number     Count  Id     Id       Id        Id           (WWID)       Version
+------ ------------ ------------ ----- ------ ------ --------- --------- ------------------ ----------
+controller 5 not found
+
+<SEP LIST>                                            Serial
+SEP  ID (SAS Address)  VendorID    ProductID     Rev. Number
+--- ------------------ -------- ---------------- ---- --------
+0   0x50079ceb9091d2ff KXENC    SAS Backplane 8  0210 BP8-0042
+)golden";
+
+class QueryReport : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        sim_ = new testsupport::Simulator(testsupport::defaultSimulatorOptions());
+    }
+    static void TearDownTestSuite() {
+        delete sim_;
+        sim_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(sim_->ready()) << sim_->startError(); }
+    static testsupport::Simulator* sim_;
+};
+testsupport::Simulator* QueryReport::sim_ = nullptr;
+
+TEST_F(QueryReport, ExactOutput) {
+    static const struct {
+        std::vector<std::string> args;
+        const char* expected;
+    } cases[] = {
+        {{"-M", "-qa"}, kQueryAll},
+        {{"--manage", "--query-all", "--verbose"}, kQueryAllVerbose},
+        {{"-M", "-q", "-d", "*"}, kAllDisks},
+        {{"-M", "-q", "-ct", "5"}, kMissingController},
+    };
+    for (const auto& c : cases) {
+        const auto result = sim_->runVezer(c.args);
+        EXPECT_EQ(c.expected, result.standardOutput) << c.args[1] << " " << c.args[2];
+        EXPECT_EQ(0, result.exitStatus) << c.args[1] << " " << c.args[2];
+    }
+}
+
+// "-qa" clears a verbose flag given before it.
+TEST_F(QueryReport, VerboseBeforeQueryAllIsCleared) {
+    const auto result = sim_->runVezer({"-M", "-v", "-qa"});
+    EXPECT_EQ(kQueryAll, result.standardOutput);
+}
+
+TEST_F(QueryReport, NothingRequestedFails) {
+    const auto result = sim_->runVezer({"-M", "-q"});
+    EXPECT_EQ("\n\nno controllers, arrays, or disks supplied try -qa instead\n", result.standardOutput);
+    EXPECT_EQ(1, result.exitStatus);
+}
+
+}  // namespace
