@@ -175,7 +175,7 @@ void BM_ConfigReadRorudoSim(benchmark::State& state) {
         KXTL_CloseDevice(handle);
         return;
     }
-    runRoundTrips(state, handle, std::uint64_t{channelId} * 512, [channelId](unsigned char* request) {
+    auto stampConfigRead = [channelId](unsigned char* request) {
         std::memset(request, 0, 64);
         device_frame::putU32(request + 0, 1);  // a read request; the reply's status lands here
         device_frame::putU32(request + 4, channelId);
@@ -183,7 +183,22 @@ void BM_ConfigReadRorudoSim(benchmark::State& state) {
         device_frame::putU32(request + 28, 1);
         device_frame::putU32(request + 32, 4096);  // read the configuration
         device_frame::putU32(request + 36, 0);     // the current one
-    });
+    };
+    {
+        // One checked round trip first: the simulator must answer with a configuration, not a refusal.
+        AlignedBlock probe;
+        stampConfigRead(probe.data());
+        const std::uint64_t offset = std::uint64_t{channelId} * 512;
+        if (KXTL_DeviceIo(KXTL_WRITE, handle, probe.data(), offset, kRequestLength) != KX_STS_SUCCESS ||
+            KXTL_DeviceIo(KXTL_READ, handle, probe.data(), offset, kReplyLength) != KX_STS_SUCCESS ||
+            device_frame::getU32(probe.data()) != KX_STS_SUCCESS ||
+            device_frame::getU32(probe.data() + 512) == 0) {
+            state.SkipWithError("rorudo-sim did not answer the configuration read");
+            KXTL_CloseDevice(handle);
+            return;
+        }
+    }
+    runRoundTrips(state, handle, std::uint64_t{channelId} * 512, stampConfigRead);
     KXTL_CloseDevice(handle);
 }
 BENCHMARK(BM_ConfigReadRorudoSim)->Unit(benchmark::kMicrosecond);
