@@ -1,0 +1,116 @@
+// Rescan and the alarm buzzer end to end: the real vezer against rorudo-sim, checked in the bytes the
+// simulated driver received (its journal) and in its model.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/simulator.h"
+
+namespace {
+
+// A command write as the simulator journalled it.
+struct CommandWrite {
+    std::vector<unsigned char> data;
+    std::uint32_t u32(std::size_t offset) const {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = (value << 8) | data.at(offset + static_cast<std::size_t>(i));
+        return value;
+    }
+};
+
+class ManageController : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim_.ready()) << sim_.startError();
+        ctl({"journal", "--clear"});
+    }
+
+    void ctl(const std::vector<std::string>& words) {
+        const auto result = sim_.ctl(words);
+        ASSERT_EQ(0, result.exitStatus) << result.standardError;
+    }
+
+    nlohmann::json dump() { return nlohmann::json::parse(sim_.ctl({"dump"}).standardOutput); }
+
+    // The writes of command `command` (read requests, command 1, are left out).
+    std::vector<CommandWrite> writesOf(std::uint32_t command) {
+        std::vector<CommandWrite> writes;
+        std::istringstream lines(sim_.ctl({"journal"}).standardOutput);
+        for (std::string line; std::getline(lines, line);) {
+            const nlohmann::json entry = nlohmann::json::parse(line);
+            if (entry.at("op") != "write") continue;
+            const std::string hex = entry.at("data");
+            CommandWrite write;
+            for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+                write.data.push_back(static_cast<unsigned char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+            if (write.data.size() >= 40 && write.u32(0) == command) writes.push_back(write);
+        }
+        return writes;
+    }
+
+    testsupport::Simulator sim_{testsupport::defaultSimulatorOptions()};
+};
+
+TEST_F(ManageController, BuzzerOnAndOff) {
+    const auto on = sim_.runVezer({"-M", "-bon"});
+    EXPECT_EQ("\n\n", on.standardOutput);
+    EXPECT_EQ(0, on.exitStatus);
+    auto writes = writesOf(45);
+    ASSERT_EQ(1u, writes.size());
+    EXPECT_EQ(1024u, writes[0].data.size());
+    EXPECT_EQ(0u, writes[0].u32(16));
+    EXPECT_EQ(1u, writes[0].u32(32));
+    EXPECT_TRUE(dump().at("buzzerOn").get<bool>());
+
+    const auto off = sim_.runVezer({"-M", "--buzzoff"});
+    EXPECT_EQ(0, off.exitStatus);
+    writes = writesOf(46);
+    ASSERT_EQ(1u, writes.size());
+    EXPECT_EQ(0u, writes[0].u32(32));
+    EXPECT_FALSE(dump().at("buzzerOn").get<bool>());
+}
+
+TEST_F(ManageController, RescanAdvancesTheGeneration) {
+    const std::uint64_t before = dump().at("generation");
+    const auto result = sim_.runVezer({"-M", "-rsc"});
+    EXPECT_EQ("\n\n", result.standardOutput);
+    EXPECT_EQ(0, result.exitStatus);
+    const auto writes = writesOf(16);
+    ASSERT_EQ(1u, writes.size());
+    EXPECT_EQ(1024u, writes[0].data.size());
+    EXPECT_EQ(1u, writes[0].u32(16));
+    EXPECT_EQ(before + 1, dump().at("generation").get<std::uint64_t>());
+}
+
+TEST_F(ManageController, DriverRefusals) {
+    ctl({"inject", "--command", "16", "--status", "40"});
+    auto result = sim_.runVezer({"-M", "--rescan"});
+    EXPECT_EQ("\n\nrescan failure\n", result.standardOutput);
+    EXPECT_EQ(1, result.exitStatus);
+
+    ctl({"inject", "--command", "45", "--status", "40"});
+    result = sim_.runVezer({"-M", "-bon"});
+    EXPECT_EQ("\n\nBuzz failure\n", result.standardOutput);
+    EXPECT_EQ(1, result.exitStatus);
+}
+
+// The rescan is resent on a fresh configuration while the generation is stale; the buzzer is not.
+TEST_F(ManageController, StaleGeneration) {
+    ctl({"stale", "--count", "2"});
+    auto result = sim_.runVezer({"-M", "-rsc"});
+    EXPECT_EQ("\n\n", result.standardOutput);
+    EXPECT_EQ(0, result.exitStatus);
+    EXPECT_EQ(3u, writesOf(16).size());
+
+    ctl({"journal", "--clear"});
+    ctl({"stale", "--count", "1"});
+    result = sim_.runVezer({"-M", "-boff"});
+    EXPECT_EQ("\n\nBuzz failure\n", result.standardOutput);
+    EXPECT_EQ(1, result.exitStatus);
+    EXPECT_EQ(1u, writesOf(46).size());
+}
+
+}  // namespace
