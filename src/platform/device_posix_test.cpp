@@ -34,9 +34,15 @@ void recordCompletion(std::uint32_t errorCode, std::uint32_t byteCount, void* co
     finished->byteCount = byteCount;
 }
 
+// Events are never closed (the tool keeps its one for the life of the process), so the tests share one too.
+platform::EventHandle sharedEvent() {
+    static const platform::EventHandle event = platform::eventCreate(false);
+    return event;
+}
+
 class DevicePosixTest : public ::testing::Test {
   protected:
-    void SetUp() override { event_ = platform::eventCreate(false); }
+    void SetUp() override { event_ = sharedEvent(); }
 
     platform::DeviceHandle open(const char* name) {
         return platform::deviceOpen(name, platform::Disposition::kOpenAlways,
@@ -281,7 +287,7 @@ class PlainFileTest : public ::testing::Test {
         ASSERT_NE(nullptr, ::mkdtemp(pattern));
         dir_ = pattern;
         path_ = dir_ + "/image.bin";
-        event_ = platform::eventCreate(false);
+        event_ = sharedEvent();
     }
     void TearDown() override {
         ::unlink(path_.c_str());
@@ -338,8 +344,9 @@ TEST_F(PlainFileTest, DispositionsFollowCreateFileRules) {
 }
 
 TEST(DeviceWait, SignalledEventAndWaitsAcrossThreads) {
-    const platform::EventHandle event = platform::eventCreate(true);
+    const platform::EventHandle event = sharedEvent();
     ASSERT_NE(0u, event);
+    platform::eventSet(event);
     EXPECT_EQ(platform::WaitResult::kSignalled, platform::waitAlertable(event));
     EXPECT_EQ(platform::WaitResult::kSignalled, platform::waitAlertable(event)) << "manual reset: stays set";
 
@@ -350,6 +357,7 @@ TEST(DeviceWait, SignalledEventAndWaitsAcrossThreads) {
     });
     EXPECT_EQ(platform::WaitResult::kSignalled, platform::waitAlertable(event));
     setter.join();
+    platform::eventReset(event);
     EXPECT_EQ(platform::WaitResult::kFailed, platform::waitAlertable(0));
 }
 
