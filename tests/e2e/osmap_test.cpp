@@ -183,4 +183,15 @@ TEST_F(OsMapTest, NoDriverFileNoDriverLine) {
     EXPECT_EQ("<VERSIONS>\n\nvezer:  6.2.0-00060\n", capture.text());
 }
 
+TEST_F(OsMapTest, QueryReportShowsVersionsAndOperatingSystemColumns) {
+    start({{"volumes", {{{"letter", "C"}, {"arrays", {22}}}, {{"letter", "D"}, {"arrays", {20}}}}}}, {21});
+    const testsupport::ProcessResult result = sim_->runVezer({"-M", "-qa"});
+    ASSERT_EQ(0, result.exitStatus) << result.standardOutput << result.standardError;
+    const std::string& out = result.standardOutput;
+    EXPECT_NE(std::string::npos, out.find("<VERSIONS>\n\nvezer:  6.2.0-00060\nrorudo: 6.2.0.60\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("\n20    RAID5          0 No  ")) << out;
+    EXPECT_NE(std::string::npos, out.find("\n21    RAID1     Hidden No  ")) << out;
+    EXPECT_NE(std::string::npos, out.find("\n22    RAID0          1 Yes ")) << out;
+}
+
 }  // namespace
