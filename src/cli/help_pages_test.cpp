@@ -40,23 +40,45 @@ const struct {
     std::vector<std::string> headings;
     std::vector<std::string> options;  // each must start an option line: seven blanks, short option, ","
 } kPages[] = {
-    {"top-level", &kTopLevelHelpPage, {"vezer -?", ""}, {},
+    {"top-level",
+     &kTopLevelHelpPage,
+     {"vezer -?", ""},
+     {},
      {"-?", "-log", "-C", "-CC", "-D", "-F", "-M", "-S", "-T"}},
-    {"manage", &kManageHelpPage, {"", "vezer -M"}, {"MANAGE", "SYNTAX and EXAMPLES"},
-     {"-a", "-as", "-rs", "-ras", "-ags", "-rgs", "-b", "-bon", "-boff", "-ca", "-cd", "-cbs", "-cbe", "-cs",
-      "-ce", "-ct", "-cg", "-d", "-f", "-fr", "-fn", "-ff", "-gs", "-h", "-uh", "-id", "-cm", "-n", "-p", "-ptr",
-      "-q", "-qa", "-v", "-rcv", "-rsc", "-sg", "-sa", "-sp", "-t", "-ul"}},
-    {"create", &kCreateHelpPage, {"", "vezer -C"}, {"CREATE", "RAID Types", "OPTIONS", "EXAMPLES"},
-     {"-l", "-v", "-ra", "-r0", "-r1", "-r1n", "-r10", "-r10n", "-r5", "-r50", "-r6", "-r60", "-sub", "-sp", "-s",
-      "-ps", "-ns", "-ca", "-ms", "-n", "-p", "-pid", "-led", "-d", "-sa", "-z", "-cg"}},
+    {"manage",
+     &kManageHelpPage,
+     {"", "vezer -M"},
+     {"MANAGE", "SYNTAX and EXAMPLES"},
+     {"-a",  "-as",  "-rs",  "-ras", "-ags", "-rgs", "-b",  "-bon", "-boff", "-ca",
+      "-cd", "-cbs", "-cbe", "-cs",  "-ce",  "-ct",  "-cg", "-d",   "-f",    "-fr",
+      "-fn", "-ff",  "-gs",  "-h",   "-uh",  "-id",  "-cm", "-n",   "-p",    "-ptr",
+      "-q",  "-qa",  "-v",   "-rcv", "-rsc", "-sg",  "-sa", "-sp",  "-t",    "-ul"}},
+    {"create",
+     &kCreateHelpPage,
+     {"", "vezer -C"},
+     {"CREATE", "RAID Types", "OPTIONS", "EXAMPLES"},
+     {"-l", "-v",  "-ra", "-r0", "-r1", "-r1n", "-r10", "-r10n", "-r5",  "-r50", "-r6", "-r60", "-sub", "-sp",
+      "-s", "-ps", "-ns", "-ca", "-ms", "-n",   "-p",   "-pid",  "-led", "-d",   "-sa", "-z",   "-cg"}},
     {"delete", &kDeleteHelpPage, {"", "vezer -D"}, {"DELETE", "OPTIONS", "EXAMPLES"}, {"-a", "-na", "-cg"}},
-    {"create-copy", &kCreateCopyHelpPage, {"", "vezer -CC"}, {"CREATE COPY", "RAID Types", "OPTIONS", "EXAMPLES"},
+    {"create-copy",
+     &kCreateCopyHelpPage,
+     {"", "vezer -CC"},
+     {"CREATE COPY", "RAID Types", "OPTIONS", "EXAMPLES"},
      {"-a", "-r5", "-r50", "-sub", "-sp", "-s", "-ca", "-cg", "-ms", "-n", "-p", "-d", "-sa", "-ul"}},
-    {"transform", &kTransformHelpPage, {"       ", "vezer -T"}, {"TRANSFORM", "RAID Types", "OPTIONS", "EXAMPLES"},
+    {"transform",
+     &kTransformHelpPage,
+     {"       ", "vezer -T"},
+     {"TRANSFORM", "RAID Types", "OPTIONS", "EXAMPLES"},
      {"-r5", "-sub", "-s", "-ss", "-ms", "-p", "-a", "-d", "-cg"}},
-    {"split", &kSplitHelpPage, {"", "vezer -S"}, {"SPLIT", "OPTIONS", "EXAMPLES"},
+    {"split",
+     &kSplitHelpPage,
+     {"", "vezer -S"},
+     {"SPLIT", "OPTIONS", "EXAMPLES"},
      {"-nh", "-def", "-a", "-d", "-cg"}},
-    {"follow", &kFollowHelpPage, {"", "vezer -F"}, {"FOLLOW", "OPTIONS", "EXAMPLES"},
+    {"follow",
+     &kFollowHelpPage,
+     {"", "vezer -F"},
+     {"FOLLOW", "OPTIONS", "EXAMPLES"},
      {"-tm", "-ma", "-ms", "-fu", "-p", "-sl", "-d", "-s", "-l"}},
 };
 
@@ -68,20 +90,45 @@ TEST(HelpPages, OpeningLinesHeadingsAndDocumentedOptions) {
         for (std::size_t i = 0; i < c.opening.size(); ++i) EXPECT_EQ(c.opening[i], text[i]) << c.name;
         EXPECT_EQ(c.headings, headings(text)) << c.name;
         for (const auto& option : c.options) {
-            EXPECT_NE(std::string::npos, page.find("\n       " + option + ",")) << c.name << " lacks " << option;
+            EXPECT_NE(std::string::npos, page.find("\n       " + option + ","))
+                << c.name << " lacks " << option;
         }
         EXPECT_EQ("\n\n", page.substr(page.size() - 2)) << c.name << " must end with blank lines";
     }
 }
 
 TEST(HelpPages, ManageSyntaxSectionsInOrder) {
-    const std::vector<std::string> sections = {
-        "ADD SPARE", "REMOVE SPARE", "REMOVE ALL SPARES", "ADD GLOBAL SPARE", "REMOVE GLOBAL SPARE",
-        "BLINK ARRAY or DISK", "CACHE SETTINGS FOR ARRAYS", "DISK SETTINGS (Advanced)", "CHECK BITMAP START",
-        "CHECK BITMAP STOP", "CONSISTENCY CHECK START", "CONSISTENCY CHECK STOP", "FLASH UPDATE",
-        "FLASH RETRIEVAL", "GET_STATS", "HIDE ARRAY", "UNHIDE ARRAY", "INITIALIZE DISK", "CLEAR METADATA",
-        "NAME ARRAY", "PREPARE TO REMOVE ARRAY", "QUERY", "QUERY ALL", "RECOVER ARRAY", "RESCAN DISKS",
-        "SMART GET", "SCAN ARRAY", "SMART POLL", "TASK CONTROL", "TASK PRIORITY", "UNLINK ARRAY"};
+    const std::vector<std::string> sections = {"ADD SPARE",
+                                               "REMOVE SPARE",
+                                               "REMOVE ALL SPARES",
+                                               "ADD GLOBAL SPARE",
+                                               "REMOVE GLOBAL SPARE",
+                                               "BLINK ARRAY or DISK",
+                                               "CACHE SETTINGS FOR ARRAYS",
+                                               "DISK SETTINGS (Advanced)",
+                                               "CHECK BITMAP START",
+                                               "CHECK BITMAP STOP",
+                                               "CONSISTENCY CHECK START",
+                                               "CONSISTENCY CHECK STOP",
+                                               "FLASH UPDATE",
+                                               "FLASH RETRIEVAL",
+                                               "GET_STATS",
+                                               "HIDE ARRAY",
+                                               "UNHIDE ARRAY",
+                                               "INITIALIZE DISK",
+                                               "CLEAR METADATA",
+                                               "NAME ARRAY",
+                                               "PREPARE TO REMOVE ARRAY",
+                                               "QUERY",
+                                               "QUERY ALL",
+                                               "RECOVER ARRAY",
+                                               "RESCAN DISKS",
+                                               "SMART GET",
+                                               "SCAN ARRAY",
+                                               "SMART POLL",
+                                               "TASK CONTROL",
+                                               "TASK PRIORITY",
+                                               "UNLINK ARRAY"};
     const std::string page = kManageHelpPage;
     std::size_t at = 0;
     for (const auto& section : sections) {

@@ -1,3 +1,5 @@
 #include "cli/entry_point.h"
 
-int main(int argc, char** argv) { return runEntryPoint(argc, argv); }
+int main(int argc, char** argv) {
+    return runEntryPoint(argc, argv);
+}

@@ -11,7 +11,9 @@ constexpr std::int32_t kSeenOptionSlots = 64;
 
 bool seenOptions[kSeenOptionSlots];
 
-bool tracked(std::int32_t id) { return id >= 0 && id < kSeenOptionSlots; }
+bool tracked(std::int32_t id) {
+    return id >= 0 && id < kSeenOptionSlots;
+}
 
 bool sameWord(const char* word, const char* name) {
     return word != nullptr && name != nullptr && std::strcmp(word, name) == 0;
@@ -42,7 +44,9 @@ void markOptionSeen(std::int32_t id) {
     if (tracked(id)) seenOptions[id] = true;
 }
 
-bool isOptionSeen(std::int32_t id) { return tracked(id) && seenOptions[id]; }
+bool isOptionSeen(std::int32_t id) {
+    return tracked(id) && seenOptions[id];
+}
 
 std::int32_t lookupOption(const OptionTable& table, const char* word) {
     for (int i = 0; i < table.count; ++i) {
@@ -67,10 +71,12 @@ int printOptionTable(const OptionTable& table) {
         const char* shortName = entry.shortName != nullptr ? entry.shortName : "";
         const char* longName = entry.longName != nullptr ? entry.longName : "";
         const char* helpText = entry.helpText != nullptr ? entry.helpText : "";
-        std::string line = padded(shortName, shortWidth) + " " + padded(longName, longWidth) + " - " + helpText + "\n";
+        std::string line =
+            padded(shortName, shortWidth) + " " + padded(longName, longWidth) + " - " + helpText + "\n";
         // A "%s" in the help text takes the indent, so that a help text of two lines continues under the
         // help column. The text itself is never used as a format.
-        for (std::size_t at = line.find("%s"); at != std::string::npos; at = line.find("%s", at + indent.size())) {
+        for (std::size_t at = line.find("%s"); at != std::string::npos;
+             at = line.find("%s", at + indent.size())) {
             line.replace(at, 2, indent);
         }
         print("%s", line.c_str());

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "cli/output.h"
-#include "cli/top_level_table.h"
 #include "cli/stdout_capture_for_tests.h"
+#include "cli/top_level_table.h"
 
 namespace {
 
@@ -31,9 +31,9 @@ TEST(LookupOption, MatchesShortThenLongNameExactly) {
         const char* word;
         std::int32_t id;
     } cases[] = {
-        {"-a", 1},       {"--array", 1},      {"-ca", 9},   {"--cache-array", 9}, {"--only-long", 12},
-        {"-A", 48},      {"--Array", 48},     {"-c", 48},   {"--array=1", 48},    {"-a1", 48},
-        {"--arr", 48},   {"", 48},            {nullptr, 48},
+        {"-a", 1},     {"--array", 1},  {"-ca", 9},    {"--cache-array", 9}, {"--only-long", 12},
+        {"-A", 48},    {"--Array", 48}, {"-c", 48},    {"--array=1", 48},    {"-a1", 48},
+        {"--arr", 48}, {"", 48},        {nullptr, 48},
     };
     for (const auto& c : cases) {
         clearSeenOptions();
@@ -79,10 +79,10 @@ TEST(LookupOption, TopLevelWordsAndTheirIds) {
         const char* word;
         std::int32_t id;
     } cases[] = {
-        {"-?", 10},  {"--help", 10},      {"-log", 9},      {"--log-file", 9}, {"-M", 1},    {"--manage", 1},
-        {"-C", 2},   {"--create", 2},     {"-D", 3},        {"--delete", 3},   {"-T", 4},    {"--transform", 4},
-        {"-S", 5},   {"--split", 5},      {"-F", 6},        {"--follow", 6},   {"-CP", 7},   {"--copy", 7},
-        {"-CC", 8},  {"--create-copy", 8}, {"-m", 48},      {"--Manage", 48},  {"-c", 48},   {"-cc", 48},
+        {"-?", 10}, {"--help", 10},       {"-log", 9}, {"--log-file", 9}, {"-M", 1},  {"--manage", 1},
+        {"-C", 2},  {"--create", 2},      {"-D", 3},   {"--delete", 3},   {"-T", 4},  {"--transform", 4},
+        {"-S", 5},  {"--split", 5},       {"-F", 6},   {"--follow", 6},   {"-CP", 7}, {"--copy", 7},
+        {"-CC", 8}, {"--create-copy", 8}, {"-m", 48},  {"--Manage", 48},  {"-c", 48}, {"-cc", 48},
     };
     for (const auto& c : cases) {
         clearSeenOptions();
@@ -94,18 +94,19 @@ TEST(PrintOptionTable, TopLevelTableInColumnsOfFourAndThirteen) {
     int result = 0;
     const std::string printed = capturePrinted([&] { result = printOptionTable(kTopLevelTable); });
     EXPECT_EQ(1, result);
-    EXPECT_EQ("-?   --help        - Help for commands, option -? for specific command help\n"
-              "-log --log-file    - Print output to file\n"
-              "\n"
-              "-M   --manage      - Manage controllers, arrays and disks commands\n"
-              "-C   --create      - Create array command\n"
-              "-D   --delete      - Deletes an array\n"
-              "-T   --transform   - Transform array command\n"
-              "-S   --split       - Split mirror command\n"
-              "-F   --follow      - Follow or monitor arrays and disks\n"
-              "-CP  --copy        - Copy array\n"
-              "-CC  --create-copy - Create and Copy to newly Created array\n",
-              printed);
+    EXPECT_EQ(
+        "-?   --help        - Help for commands, option -? for specific command help\n"
+        "-log --log-file    - Print output to file\n"
+        "\n"
+        "-M   --manage      - Manage controllers, arrays and disks commands\n"
+        "-C   --create      - Create array command\n"
+        "-D   --delete      - Deletes an array\n"
+        "-T   --transform   - Transform array command\n"
+        "-S   --split       - Split mirror command\n"
+        "-F   --follow      - Follow or monitor arrays and disks\n"
+        "-CP  --copy        - Copy array\n"
+        "-CC  --create-copy - Create and Copy to newly Created array\n",
+        printed);
 }
 
 TEST(PrintOptionTable, PercentSInAHelpTextContinuesUnderTheHelpColumn) {
@@ -114,10 +115,11 @@ TEST(PrintOptionTable, PercentSInAHelpTextContinuesUnderTheHelpColumn) {
         {"-p", "--priority", 23, "100% sure, %d stays as written"},
     };
     const std::string printed = capturePrinted([] { printOptionTable(makeOptionTable(entries, 28)); });
-    EXPECT_EQ("-ns --no-sync  - If set no backgound sync of redundant types will be\n"
-              "                 performed\n"
-              "-p  --priority - 100% sure, %d stays as written\n",
-              printed);
+    EXPECT_EQ(
+        "-ns --no-sync  - If set no backgound sync of redundant types will be\n"
+        "                 performed\n"
+        "-p  --priority - 100% sure, %d stays as written\n",
+        printed);
 }
 
 }  // namespace

@@ -111,10 +111,18 @@ int closeLogFile() {
     return output.logWriteError ? 1 : 0;
 }
 
-void suspendLogCopy() { state().logCopyEnabled = false; }
+void suspendLogCopy() {
+    state().logCopyEnabled = false;
+}
 
-void resumeLogCopy() { state().logCopyEnabled = true; }
+void resumeLogCopy() {
+    state().logCopyEnabled = true;
+}
 
-void printExitPrompt() { print("hit any key to exit\n"); }
+void printExitPrompt() {
+    print("hit any key to exit\n");
+}
 
-int pollKey() { return platform::consoleKeyPressed() ? 1 : 0; }
+int pollKey() {
+    return platform::consoleKeyPressed() ? 1 : 0;
+}

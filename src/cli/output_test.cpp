@@ -14,7 +14,7 @@
 namespace {
 
 class OutputTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         closeLogFile();
         resumeLogCopy();
@@ -30,7 +30,8 @@ const char* const kWords[] = {"vezer", "-log", "x.txt", "-M", "-qa"};
 // The header: command line, time line, empty line, 35 dashes.
 std::string headerPattern(const std::string& command) {
     return "Command: " + command +
-           "\nTime: (Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 1-3][0-9] "
+           "\nTime: (Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ "
+           "1-3][0-9] "
            "[0-2][0-9]:[0-5][0-9]:[0-5][0-9] [0-9]{4}\n\n-{35}\n";
 }
 

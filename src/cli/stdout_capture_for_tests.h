@@ -2,14 +2,14 @@
 // instance lives, so that what print() wrote can be compared.
 #pragma once
 
+#include <unistd.h>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "support/process_runner.h"
 
 class StdoutCapture {
-public:
+  public:
     StdoutCapture() : path_(dir_.file("stdout.txt")) {
         std::fflush(stdout);
         saved_ = dup(STDOUT_FILENO);
@@ -34,7 +34,7 @@ public:
         return testsupport::readFile(path_);
     }
 
-private:
+  private:
     testsupport::TempDir dir_;
     std::string path_;
     int saved_ = -1;

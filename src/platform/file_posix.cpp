@@ -1,7 +1,7 @@
 // Plain files on POSIX hosts, through file descriptors: writes go straight to the file, unbuffered.
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "platform/platform.h"
 

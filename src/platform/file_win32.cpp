@@ -13,8 +13,9 @@ struct File {
 File* fileOpen(const char* name, FileMode mode) {
     if (name == nullptr) return nullptr;
     const bool reading = mode == FileMode::kRead;
-    const HANDLE handle = CreateFileA(name, reading ? GENERIC_READ : GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      reading ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        CreateFileA(name, reading ? GENERIC_READ : GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                    reading ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
     return new File{handle};
 }

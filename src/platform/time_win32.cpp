@@ -20,8 +20,12 @@ LocalTime localTimeNow() {
     return result;
 }
 
-std::uint64_t monotonicMilliseconds() { return GetTickCount64(); }
+std::uint64_t monotonicMilliseconds() {
+    return GetTickCount64();
+}
 
-void sleepMilliseconds(std::uint32_t milliseconds) { Sleep(milliseconds); }
+void sleepMilliseconds(std::uint32_t milliseconds) {
+    Sleep(milliseconds);
+}
 
 }  // namespace platform

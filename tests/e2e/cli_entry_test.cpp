@@ -66,7 +66,7 @@ const std::string kNoControllers = "\n\nmain: no controllers found\n";
 const std::string kUnknownCommand = "\n\nunknown top level command, use  -? for help\n";
 
 class CliEntryTest : public ::testing::Test {
-protected:
+  protected:
     // Runs vezer with words after the program name, in the private folder, against an empty device folder.
     testsupport::ProcessResult run(const std::vector<std::string>& words) {
         testsupport::ProcessOptions options;
@@ -92,7 +92,8 @@ std::vector<std::string> words(int count, const std::string& first) {
 // The header of a log file for the command line "vezer" + command.
 std::string logHeaderPattern(const std::string& command) {
     return "Command: " + std::string(VEZER_BINARY) + command +
-           "\nTime: (Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 1-3][0-9] "
+           "\nTime: (Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ "
+           "1-3][0-9] "
            "[0-2][0-9]:[0-5][0-9]:[0-5][0-9] [0-9]{4}\n\n-{35}\n";
 }
 
@@ -155,7 +156,8 @@ TEST_F(CliEntryTest, LogFileGetsTheHeaderAndACopyOfTheOutput) {
     EXPECT_EQ(kHelpOutput, result.standardOutput);
     EXPECT_EQ(1, result.exitStatus);
     const std::string log = testsupport::readFile(file("out.txt"));
-    EXPECT_TRUE(std::regex_match(log, std::regex(logHeaderPattern(" -log out.txt -\\?") + escapeForRegex(kHelpOutput))))
+    EXPECT_TRUE(std::regex_match(
+        log, std::regex(logHeaderPattern(" -log out.txt -\\?") + escapeForRegex(kHelpOutput))))
         << log;
 }
 
@@ -165,8 +167,8 @@ TEST_F(CliEntryTest, LogOptionMayStandAnywhereAndTheFileIsOverwritten) {
     EXPECT_EQ(kNoControllers, result.standardOutput);
     EXPECT_EQ(1, result.exitStatus);
     const std::string log = testsupport::readFile(file("out.txt"));
-    EXPECT_TRUE(std::regex_match(log, std::regex(logHeaderPattern(" -M --log-file out\\.txt -qa") +
-                                                 escapeForRegex(kNoControllers))))
+    EXPECT_TRUE(std::regex_match(
+        log, std::regex(logHeaderPattern(" -M --log-file out\\.txt -qa") + escapeForRegex(kNoControllers))))
         << log;
 }
 
