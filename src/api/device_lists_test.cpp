@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+
 #include "channel/kx_status.h"
 
 namespace {
@@ -16,7 +18,7 @@ std::vector<std::array<char, KX_ROUTE_NAME_SIZE>> slots(std::initializer_list<co
     std::vector<std::array<char, KX_ROUTE_NAME_SIZE>> list;
     for (const char* name : names) {
         std::array<char, KX_ROUTE_NAME_SIZE> slot{};
-        std::strncpy(slot.data(), name, KX_ROUTE_NAME_SIZE);
+        std::snprintf(slot.data(), slot.size(), "%s", name);
         list.push_back(slot);
     }
     return list;
