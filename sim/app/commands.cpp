@@ -41,10 +41,10 @@ bool parseServeOptions(const std::vector<std::string>& args, bool allowCommand, 
             options->command.assign(args.begin() + static_cast<std::ptrdiff_t>(i + 1), args.end());
             return true;
         }
-        std::string* target = word == "--dir" ? &options->dir
+        std::string* target = word == "--dir"        ? &options->dir
                               : word == "--scenario" ? &options->scenario
-                              : word == "--state" ? &options->state
-                                                  : nullptr;
+                              : word == "--state"    ? &options->state
+                                                     : nullptr;
         if (target == nullptr) {
             *error = "unknown option \"" + word + "\"";
             return false;
@@ -147,8 +147,10 @@ int execCommand(const std::vector<std::string>& args) {
                 server.run();  // returns at the next SIGCHLD (or any stop)
                 server.resume();
             }
-            if (WIFEXITED(status)) exitStatus = WEXITSTATUS(status);
-            else if (WIFSIGNALED(status)) exitStatus = 128 + WTERMSIG(status);
+            if (WIFEXITED(status))
+                exitStatus = WEXITSTATUS(status);
+            else if (WIFSIGNALED(status))
+                exitStatus = 128 + WTERMSIG(status);
         }
         signal(SIGCHLD, SIG_DFL);
         signalledServer = nullptr;

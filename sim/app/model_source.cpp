@@ -25,9 +25,11 @@ bool loadFile(const std::string& path, Model* model, std::string* error) {
 
 }  // namespace
 
-bool loadStartModel(const std::string& scenarioFile, const std::string& stateFile, Model* model, std::string* error) {
+bool loadStartModel(const std::string& scenarioFile, const std::string& stateFile, Model* model,
+                    std::string* error) {
     std::error_code ignored;
-    if (!stateFile.empty() && std::filesystem::exists(stateFile, ignored)) return loadFile(stateFile, model, error);
+    if (!stateFile.empty() && std::filesystem::exists(stateFile, ignored))
+        return loadFile(stateFile, model, error);
     if (!scenarioFile.empty()) return loadFile(scenarioFile, model, error);
     if (modelFromJsonText(defaultScenarioText(), model, error)) return true;
     *error = "built-in scenario: " + *error;

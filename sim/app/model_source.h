@@ -8,6 +8,7 @@
 
 namespace sim {
 
-bool loadStartModel(const std::string& scenarioFile, const std::string& stateFile, Model* model, std::string* error);
+bool loadStartModel(const std::string& scenarioFile, const std::string& stateFile, Model* model,
+                    std::string* error);
 
 }  // namespace sim

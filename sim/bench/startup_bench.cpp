@@ -89,7 +89,9 @@ void runStartup(benchmark::State& state, const std::string& scenario) {
     std::filesystem::remove_all(dir);
 }
 
-void BM_StartupDefaultScenario(benchmark::State& state) { runStartup(state, ""); }
+void BM_StartupDefaultScenario(benchmark::State& state) {
+    runStartup(state, "");
+}
 
 void BM_StartupLargestScenario(benchmark::State& state) {
     std::string file = (std::filesystem::temp_directory_path() / "rorudo-sim-largest.json").string();

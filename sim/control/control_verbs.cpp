@@ -12,7 +12,9 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-ControlResult failure(const std::string& message) { return {false, "", message}; }
+ControlResult failure(const std::string& message) {
+    return {false, "", message};
+}
 
 // Splits "--name value" options from the words; bare flags (listed in flags) take no value.
 bool parseOptions(const Words& words, std::size_t from, const std::vector<std::string>& flags,
@@ -38,8 +40,8 @@ bool parseOptions(const Words& words, std::size_t from, const std::vector<std::s
     return true;
 }
 
-bool numberOption(const std::map<std::string, std::string>& options, const std::string& name, std::uint32_t fallback,
-                  std::uint32_t* value, std::string* error) {
+bool numberOption(const std::map<std::string, std::string>& options, const std::string& name,
+                  std::uint32_t fallback, std::uint32_t* value, std::string* error) {
     auto found = options.find(name);
     if (found == options.end()) {
         *value = fallback;
@@ -52,7 +54,9 @@ bool numberOption(const std::map<std::string, std::string>& options, const std::
     return true;
 }
 
-ControlResult dump(SimState& state, const Words&) { return {true, modelToJson(state.model).dump(2) + "\n", ""}; }
+ControlResult dump(SimState& state, const Words&) {
+    return {true, modelToJson(state.model).dump(2) + "\n", ""};
+}
 
 ControlResult journal(SimState& state, const Words& words) {
     bool clear = false;
@@ -74,7 +78,8 @@ ControlResult inject(SimState& state, const Words& words) {
     if (!options.count("--command") || !options.count("--status"))
         return failure("inject needs --command CODE and --status S");
     std::uint32_t code = 0, status = 0, count = 0;
-    if (!numberOption(options, "--command", 0, &code, &error) || !numberOption(options, "--status", 0, &status, &error) ||
+    if (!numberOption(options, "--command", 0, &code, &error) ||
+        !numberOption(options, "--status", 0, &status, &error) ||
         !numberOption(options, "--count", 1, &count, &error))
         return failure(error);
     state.engine.inject(code, status, count);
@@ -115,7 +120,8 @@ ControlResult reply(SimState& state, const Words& words, const std::vector<std::
 ControlResult disk(SimState& state, const Words& words) {
     if (words.size() != 3) return failure("usage: disk (fail|remove|insert|smart-error) ROUTE");
     std::uint32_t route = 0;
-    if (!parseNumber(words[2], &route) || route > 0xFFFF) return failure("\"" + words[2] + "\" is not a disk route");
+    if (!parseNumber(words[2], &route) || route > 0xFFFF)
+        return failure("\"" + words[2] + "\" is not a disk route");
     auto route16 = static_cast<std::uint16_t>(route);
     std::string error;
     bool done = false;
@@ -134,12 +140,14 @@ ControlResult disk(SimState& state, const Words& words) {
 }
 
 ControlResult event(SimState& state, const Words& words) {
-    if (words.size() < 2 || words.size() > 10) return failure("usage: event ID [ARG...] (at most 8 arguments)");
+    if (words.size() < 2 || words.size() > 10)
+        return failure("usage: event ID [ARG...] (at most 8 arguments)");
     std::uint32_t id = 0;
     std::uint32_t parameters[8] = {};
     if (!parseNumber(words[1], &id)) return failure("\"" + words[1] + "\" is not a message id");
     for (std::size_t i = 2; i < words.size(); ++i)
-        if (!parseNumber(words[i], &parameters[i - 2])) return failure("\"" + words[i] + "\" is not a number");
+        if (!parseNumber(words[i], &parameters[i - 2]))
+            return failure("\"" + words[i] + "\" is not a number");
     postEvent(state.model, id, parameters);
     return {};
 }
@@ -177,7 +185,8 @@ bool parseNumber(const std::string& text, std::uint32_t* value) {
     return true;
 }
 
-ControlResult runControlVerb(SimState& state, const Words& words, const std::vector<std::uint8_t>& fileBytes) {
+ControlResult runControlVerb(SimState& state, const Words& words,
+                             const std::vector<std::uint8_t>& fileBytes) {
     if (words.empty()) return failure("no verb given");
     const std::string& verb = words[0];
     state.tick();

@@ -43,8 +43,10 @@ int runCtlClient(const std::string& dir, const std::vector<std::string>& words) 
         if (words[i] != "--file") continue;
         std::ifstream in(words[i + 1], std::ios::binary);
         if (!in) return fail("cannot read " + words[i + 1]);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (bytes.size() > device_frame::kMaxData) return fail(words[i + 1] + " is larger than a reply can be");
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        if (bytes.size() > device_frame::kMaxData)
+            return fail(words[i + 1] + " is larger than a reply can be");
         request["file"] = hexOf(bytes);
     }
 

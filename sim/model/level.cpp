@@ -12,10 +12,10 @@ constexpr std::uint32_t kRaidable = 7163;
 constexpr std::uint32_t kForeign = 7164;
 
 constexpr LevelInfo kLevels[] = {
-    {"VOLUME", kVolume},         {"RAID0", kMirrorStripe},  {"RAID1", kMirrorStripe},
-    {"RAID1N", kMirrorStripe},   {"RAID10", kMirrorStripe}, {"RAID10N", kMirrorStripe},
-    {"RAID5", kParity},          {"RAID50", kParity},       {"RAID6", kDualParity},
-    {"RAID60", kDualParity},     {"LEGACY", kLegacy},       {"RAIDABLE", kRaidable},
+    {"VOLUME", kVolume},       {"RAID0", kMirrorStripe},  {"RAID1", kMirrorStripe},
+    {"RAID1N", kMirrorStripe}, {"RAID10", kMirrorStripe}, {"RAID10N", kMirrorStripe},
+    {"RAID5", kParity},        {"RAID50", kParity},       {"RAID6", kDualParity},
+    {"RAID60", kDualParity},   {"LEGACY", kLegacy},       {"RAIDABLE", kRaidable},
     {"PROMISE", kForeign},
 };
 
@@ -44,11 +44,16 @@ std::string levelName(std::uint32_t classCode, std::uint32_t f, std::uint32_t s)
             if (f > 1 && s == 2) return "RAID10";
             if (f > 1 && s > 2) return "RAID10N";
             break;
-        case kVolume: return "VOLUME";
-        case kLegacy: return "LEGACY";
-        case kRaidable: return "RAIDABLE";
-        case kForeign: return "PROMISE";
-        default: break;
+        case kVolume:
+            return "VOLUME";
+        case kLegacy:
+            return "LEGACY";
+        case kRaidable:
+            return "RAIDABLE";
+        case kForeign:
+            return "PROMISE";
+        default:
+            break;
     }
     return "UNKNOWN";
 }

@@ -18,7 +18,18 @@ namespace sim {
 enum class DiskKind { Disk, Core, Legacy, Foreign, Unknown };
 enum class DiskState { Online, Offline, SmartError, Locked };
 enum class ArrayState { Normal, Critical, Offline, OutOfDate, Locked };
-enum class TaskKind { None, Transform, Create, Check, Copy, Rebuild, CheckBitmap, FlushBitmap, Zero, SecureErase };
+enum class TaskKind {
+    None,
+    Transform,
+    Create,
+    Check,
+    Copy,
+    Rebuild,
+    CheckBitmap,
+    FlushBitmap,
+    Zero,
+    SecureErase
+};
 enum class TaskState { None, Started, Paused, Shutdown, Failed, Stopped, Completed, NotCompleted, Removed };
 
 // Element error bits as the driver reports them.
@@ -94,8 +105,8 @@ struct Element {
 struct Task {
     TaskKind kind = TaskKind::None;
     TaskState state = TaskState::None;
-    double progress = 0;               // thousandths of a percent, 0..100000
-    std::uint32_t ratePerSecond = 0;   // progress gained per second of the clock while started
+    double progress = 0;              // thousandths of a percent, 0..100000
+    std::uint32_t ratePerSecond = 0;  // progress gained per second of the clock while started
     std::uint64_t protectStart = 0;
     std::uint32_t protectSize = 0;
 };
@@ -121,8 +132,8 @@ struct LogicalDevice {
     std::uint64_t copyDestination = 0;
     bool systemVolume = false;  // holds the host's system directory (the OS mapping reports it)
     Task task;
-    std::vector<Element> elements;           // firstCount x secondCount, span by span
-    std::vector<std::uint64_t> parents;      // logical device ids
+    std::vector<Element> elements;               // firstCount x secondCount, span by span
+    std::vector<std::uint64_t> parents;          // logical device ids
     std::vector<std::uint64_t> dedicatedSpares;  // disk ids
 };
 
@@ -158,7 +169,7 @@ struct Model {
     std::vector<Event> events;
     std::uint32_t nextEventSequence = 1;
     bool buzzerOn = false;  // the alarm buzzer (commands 45 and 46); not configuration: no generation change
-    HostSettings host;  // the Windows host around the driver, for the OS device mapping (oshost/)
+    HostSettings host;      // the Windows host around the driver, for the OS device mapping (oshost/)
 };
 
 }  // namespace sim

@@ -31,14 +31,20 @@ constexpr NamedValue<ArrayState> kArrayStates[] = {{ArrayState::Normal, "normal"
                                                    {ArrayState::Offline, "offline"},
                                                    {ArrayState::OutOfDate, "out-of-date"},
                                                    {ArrayState::Locked, "locked"}};
-constexpr NamedValue<TaskKind> kTaskKinds[] = {
-    {TaskKind::None, "none"},       {TaskKind::Transform, "transform"}, {TaskKind::Create, "create"},
-    {TaskKind::Check, "check"},     {TaskKind::Copy, "copy"},           {TaskKind::Rebuild, "rebuild"},
-    {TaskKind::CheckBitmap, "check-bitmap"}, {TaskKind::FlushBitmap, "flush-bitmap"},
-    {TaskKind::Zero, "zero"},       {TaskKind::SecureErase, "secure-erase"}};
+constexpr NamedValue<TaskKind> kTaskKinds[] = {{TaskKind::None, "none"},
+                                               {TaskKind::Transform, "transform"},
+                                               {TaskKind::Create, "create"},
+                                               {TaskKind::Check, "check"},
+                                               {TaskKind::Copy, "copy"},
+                                               {TaskKind::Rebuild, "rebuild"},
+                                               {TaskKind::CheckBitmap, "check-bitmap"},
+                                               {TaskKind::FlushBitmap, "flush-bitmap"},
+                                               {TaskKind::Zero, "zero"},
+                                               {TaskKind::SecureErase, "secure-erase"}};
 constexpr NamedValue<TaskState> kTaskStates[] = {
-    {TaskState::None, "none"},         {TaskState::Started, "started"},   {TaskState::Paused, "paused"},
-    {TaskState::Shutdown, "shutdown"}, {TaskState::Failed, "failed"},     {TaskState::Stopped, "stopped"},
+    {TaskState::None, "none"},           {TaskState::Started, "started"},
+    {TaskState::Paused, "paused"},       {TaskState::Shutdown, "shutdown"},
+    {TaskState::Failed, "failed"},       {TaskState::Stopped, "stopped"},
     {TaskState::Completed, "completed"}, {TaskState::NotCompleted, "not-completed"},
     {TaskState::Removed, "removed"}};
 
@@ -70,11 +76,21 @@ void readHex(const json& object, const char* key, std::vector<std::uint8_t>* fie
 }
 
 json controllerToJson(const Controller& c) {
-    return json{{"keptId", c.keptId},           {"deviceRoute", c.deviceRoute},   {"coreRoute", c.coreRoute},
-                {"name", c.name},               {"biosBuild", c.biosBuild},       {"maxArraySize", c.maxArraySize},
-                {"serialNumber", c.serialNumber}, {"ports", c.ports},             {"pciVendor", c.pciVendor},
-                {"pciDevice", c.pciDevice},     {"pciSubVendor", c.pciSubVendor}, {"pciSubDevice", c.pciSubDevice},
-                {"number", c.number},           {"sasAddress", c.sasAddress},     {"flash", hexOf(c.flash)}};
+    return json{{"keptId", c.keptId},
+                {"deviceRoute", c.deviceRoute},
+                {"coreRoute", c.coreRoute},
+                {"name", c.name},
+                {"biosBuild", c.biosBuild},
+                {"maxArraySize", c.maxArraySize},
+                {"serialNumber", c.serialNumber},
+                {"ports", c.ports},
+                {"pciVendor", c.pciVendor},
+                {"pciDevice", c.pciDevice},
+                {"pciSubVendor", c.pciSubVendor},
+                {"pciSubDevice", c.pciSubDevice},
+                {"number", c.number},
+                {"sasAddress", c.sasAddress},
+                {"flash", hexOf(c.flash)}};
 }
 
 Controller controllerFromJson(const json& j) {
@@ -183,15 +199,19 @@ Element elementFromJson(const json& j) {
 }
 
 json taskToJson(const Task& t) {
-    return json{{"kind", nameOf(kTaskKinds, t.kind)}, {"state", nameOf(kTaskStates, t.state)},
-                {"progress", t.progress},             {"ratePerSecond", t.ratePerSecond},
-                {"protectStart", t.protectStart},     {"protectSize", t.protectSize}};
+    return json{{"kind", nameOf(kTaskKinds, t.kind)},
+                {"state", nameOf(kTaskStates, t.state)},
+                {"progress", t.progress},
+                {"ratePerSecond", t.ratePerSecond},
+                {"protectStart", t.protectStart},
+                {"protectSize", t.protectSize}};
 }
 
 Task taskFromJson(const json& j) {
     Task t;
     t.kind = valueOf(kTaskKinds, j, "kind", TaskKind::None);
-    t.state = valueOf(kTaskStates, j, "state", t.kind == TaskKind::None ? TaskState::None : TaskState::Started);
+    t.state =
+        valueOf(kTaskStates, j, "state", t.kind == TaskKind::None ? TaskState::None : TaskState::Started);
     read(j, "progress", &t.progress);
     read(j, "ratePerSecond", &t.ratePerSecond);
     read(j, "protectStart", &t.protectStart);
@@ -275,7 +295,8 @@ Sep sepFromJson(const json& j) {
 }
 
 json eventToJson(const Event& e) {
-    return json{{"sequence", e.sequence}, {"message", e.message}, {"parameters", e.parameters}, {"time", e.time}};
+    return json{
+        {"sequence", e.sequence}, {"message", e.message}, {"parameters", e.parameters}, {"time", e.time}};
 }
 
 Event eventFromJson(const json& j) {
@@ -285,7 +306,8 @@ Event eventFromJson(const json& j) {
     read(j, "time", &e.time);
     if (j.contains("parameters")) {
         const json& values = j.at("parameters");
-        if (!values.is_array() || values.size() > 8) throw std::runtime_error("an event has more than 8 parameters");
+        if (!values.is_array() || values.size() > 8)
+            throw std::runtime_error("an event has more than 8 parameters");
         for (std::size_t i = 0; i < values.size(); ++i) e.parameters[i] = values[i].get<std::uint32_t>();
     }
     return e;

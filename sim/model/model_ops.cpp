@@ -12,7 +12,9 @@ namespace {
 constexpr double kFullProgress = 100000.0;
 constexpr std::uint32_t kRebuildRatePerSecond = 1000;  // a rebuild takes 100 seconds of the clock
 
-std::string routeText(std::uint16_t route) { return std::to_string(route); }
+std::string routeText(std::uint16_t route) {
+    return std::to_string(route);
+}
 
 // How many failed members one span of the level survives.
 std::uint32_t spanTolerance(const LogicalDevice& device) {
@@ -80,7 +82,8 @@ void startRebuild(Model& model, LogicalDevice& device) {
     for (std::uint64_t candidate : candidates) {
         Disk* spare = findDiskById(model, candidate);
         std::uint64_t offset = 0;
-        if (spare == nullptr || !usableSpare(*spare) || !roomOn(model, *spare, broken->size, &offset)) continue;
+        if (spare == nullptr || !usableSpare(*spare) || !roomOn(model, *spare, broken->size, &offset))
+            continue;
         std::uint64_t dataShift = broken->dataOffset - broken->offset;
         broken->diskId = spare->id;
         broken->offset = offset;
@@ -123,13 +126,20 @@ Disk* diskForFault(Model& model, std::uint16_t deviceRoute, std::string* error) 
 
 std::uint32_t completionMessage(TaskKind kind) {
     switch (kind) {
-        case TaskKind::Create: return message::kCreateCompleted;
-        case TaskKind::Rebuild: return message::kRebuildCompleted;
-        case TaskKind::Check: return message::kCheckCompleted;
-        case TaskKind::Transform: return message::kTransformCompleted;
-        case TaskKind::Copy: return message::kCopyCompleted;
-        case TaskKind::SecureErase: return message::kSecureEraseCompleted;
-        default: return 0;
+        case TaskKind::Create:
+            return message::kCreateCompleted;
+        case TaskKind::Rebuild:
+            return message::kRebuildCompleted;
+        case TaskKind::Check:
+            return message::kCheckCompleted;
+        case TaskKind::Transform:
+            return message::kTransformCompleted;
+        case TaskKind::Copy:
+            return message::kCopyCompleted;
+        case TaskKind::SecureErase:
+            return message::kSecureEraseCompleted;
+        default:
+            return 0;
     }
 }
 
@@ -210,7 +220,9 @@ std::uint64_t totalFree(const Model& model, const Disk& disk) {
     return total;
 }
 
-void advanceGeneration(Model& model) { ++model.generation; }
+void advanceGeneration(Model& model) {
+    ++model.generation;
+}
 
 void postEvent(Model& model, std::uint32_t messageId, std::initializer_list<std::uint32_t> parameters) {
     std::uint32_t all[8] = {};
@@ -310,7 +322,8 @@ bool validateModel(const Model& model, std::string* error) {
             return false;
         }
         if (!routes.insert({disk.coreRoute, disk.deviceRoute}).second) {
-            *error = "two devices share route " + routeText(disk.coreRoute) + "/" + routeText(disk.deviceRoute);
+            *error =
+                "two devices share route " + routeText(disk.coreRoute) + "/" + routeText(disk.deviceRoute);
             return false;
         }
     }
@@ -340,8 +353,8 @@ bool validateModel(const Model& model, std::string* error) {
             return false;
         }
         if (levelName(level->classCode, device.firstCount, device.secondCount) != device.level) {
-            *error = where + ": " + std::to_string(device.firstCount) + " x " + std::to_string(device.secondCount) +
-                     " members do not make a " + device.level;
+            *error = where + ": " + std::to_string(device.firstCount) + " x " +
+                     std::to_string(device.secondCount) + " members do not make a " + device.level;
             return false;
         }
         if (device.elements.size() != static_cast<std::size_t>(device.firstCount) * device.secondCount) {
@@ -354,7 +367,8 @@ bool validateModel(const Model& model, std::string* error) {
                 *error = where + ": an element names an unknown disk";
                 return false;
             }
-            if (element.offset + element.size > disk->capacity || element.offset + element.size < element.offset) {
+            if (element.offset + element.size > disk->capacity ||
+                element.offset + element.size < element.offset) {
                 *error = where + ": an element lies beyond the end of disk " + routeText(disk->deviceRoute);
                 return false;
             }

@@ -37,7 +37,8 @@ TEST(ModelOps, FailedMirrorMemberRebuildsOntoTheDedicatedSpareAndCompletesWithTh
     const LogicalDevice& mirror = array(model, 21);
     EXPECT_EQ(mirror.state, ArrayState::Critical);
     EXPECT_EQ(mirror.task.kind, TaskKind::Rebuild);
-    EXPECT_EQ(mirror.elements[0].diskId, findDiskByRoute(model, 6)->id);  // the dedicated spare took its place
+    EXPECT_EQ(mirror.elements[0].diskId,
+              findDiskByRoute(model, 6)->id);  // the dedicated spare took its place
     EXPECT_TRUE(mirror.dedicatedSpares.empty());
     EXPECT_EQ(findDiskByRoute(model, 4)->state, DiskState::Offline);
     EXPECT_EQ(messages(model), (std::vector<std::uint32_t>{1013, 1015, 1139}));
@@ -142,13 +143,16 @@ TEST(ModelOps, ValidationNamesWhatIsWrong) {
         const char* expected;
     } cases[] = {
         {"unknown level", R"({"disks":[{"id":1,"deviceRoute":1,"capacity":10}],
-            "logicalDevices":[{"id":5,"deviceRoute":2,"level":"RAID7"}]})", "unknown level"},
+            "logicalDevices":[{"id":5,"deviceRoute":2,"level":"RAID7"}]})",
+         "unknown level"},
         {"counts against level", R"({"disks":[{"id":1,"deviceRoute":1,"capacity":10}],
             "logicalDevices":[{"id":5,"deviceRoute":2,"level":"RAID5","firstCount":1,"secondCount":2,
-            "elements":[{"diskId":1,"size":1},{"diskId":1,"offset":1,"size":1}]}]})", "do not make a RAID5"},
+            "elements":[{"diskId":1,"size":1},{"diskId":1,"offset":1,"size":1}]}]})",
+         "do not make a RAID5"},
         {"missing elements", R"({"disks":[{"id":1,"deviceRoute":1,"capacity":10}],
             "logicalDevices":[{"id":5,"deviceRoute":2,"level":"RAID1","firstCount":1,"secondCount":2,
-            "elements":[{"diskId":1,"size":1}]}]})", "first count x second count"},
+            "elements":[{"diskId":1,"size":1}]}]})",
+         "first count x second count"},
         {"unknown member", R"({"disks":[{"id":1,"deviceRoute":1,"capacity":10}],
             "logicalDevices":[{"id":5,"deviceRoute":2,"level":"VOLUME","elements":[{"diskId":7,"size":1}]}]})",
          "unknown disk"},

@@ -7,9 +7,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -34,7 +34,9 @@ constexpr std::size_t kReadChunk = 256 * 1024;
 // A control request carries at most a reply file (hex) and a few words.
 constexpr std::size_t kMaxControlRequest = 2 * device_frame::kMaxData * 2 + 65536;
 
-void setNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+void setNonBlocking(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
 
 int listenOn(const std::string& path, std::string* error) {
     sockaddr_un address{};
@@ -94,6 +96,7 @@ struct Server::Impl {
     std::atomic<bool> stopping{false};
     std::map<std::string, int> listeners;  // device name (or ".control") -> listening socket
     std::map<int, Connection> connections;
+    std::vector<std::uint8_t> chunk = std::vector<std::uint8_t>(kReadChunk);  // the loop's read buffer
     std::tuple<std::uint64_t, std::size_t, bool> savedFingerprint{};
 
     Impl(SimState& s, std::string d, std::string f) : state(s), dir(std::move(d)), stateFile(std::move(f)) {}
@@ -120,7 +123,8 @@ struct Server::Impl {
     // Makes the device sockets match the devices the model reports.
     void syncDevices() {
         std::string hostError;
-        if (!writeHostFiles(state.model, dir, &hostError)) std::fprintf(stderr, "rorudo-sim: %s\n", hostError.c_str());
+        if (!writeHostFiles(state.model, dir, &hostError))
+            std::fprintf(stderr, "rorudo-sim: %s\n", hostError.c_str());
         std::set<std::string> wanted = deviceNames(state.model);
         std::vector<std::string> gone;
         for (const auto& [name, fd] : listeners)
@@ -187,16 +191,20 @@ struct Server::Impl {
             if (!device_frame::decodeRequestHead(connection.in.data() + used, &head)) return false;
             std::size_t total = device_frame::kRequestHeadSize + head.dataLength;
             if (connection.in.size() - used < total) break;
-            std::vector<std::uint8_t> data(connection.in.begin() + static_cast<std::ptrdiff_t>(used + device_frame::kRequestHeadSize),
-                                           connection.in.begin() + static_cast<std::ptrdiff_t>(used + total));
+            std::vector<std::uint8_t> data(
+                connection.in.begin() + static_cast<std::ptrdiff_t>(used + device_frame::kRequestHeadSize),
+                connection.in.begin() + static_cast<std::ptrdiff_t>(used + total));
             used += total;
             state.tick();
             TransferReply reply = state.engine.handle(connection.device, connection.channel, head, data);
-            if (head.op == device_frame::kOpRead && reply.data.size() > head.length) reply.data.resize(head.length);
+            if (head.op == device_frame::kOpRead && reply.data.size() > head.length)
+                reply.data.resize(head.length);
             if (head.op == device_frame::kOpWrite) reply.data.clear();
-            if (head.op == device_frame::kOpControl && reply.data.size() > head.length) reply.data.resize(head.length);
+            if (head.op == device_frame::kOpControl && reply.data.size() > head.length)
+                reply.data.resize(head.length);
             unsigned char replyHead[device_frame::kReplyHeadSize];
-            device_frame::encodeReplyHead({reply.error, static_cast<std::uint32_t>(reply.data.size())}, replyHead);
+            device_frame::encodeReplyHead({reply.error, static_cast<std::uint32_t>(reply.data.size())},
+                                          replyHead);
             connection.out.insert(connection.out.end(), replyHead, replyHead + sizeof replyHead);
             connection.out.insert(connection.out.end(), reply.data.begin(), reply.data.end());
             afterRequest();
@@ -219,7 +227,9 @@ struct Server::Impl {
             ControlResult result = runControlVerb(state, words, fileBytes);
             answer = {{"ok", result.ok}, {"output", result.output}, {"error", result.error}};
         } catch (const std::exception& failure) {
-            answer = {{"ok", false}, {"output", ""}, {"error", std::string("bad control request: ") + failure.what()}};
+            answer = {{"ok", false},
+                      {"output", ""},
+                      {"error", std::string("bad control request: ") + failure.what()}};
         }
         std::string line = answer.dump() + "\n";
         connection.out.assign(line.begin(), line.end());
@@ -230,12 +240,10 @@ struct Server::Impl {
     }
 
     bool readFrom(Connection& connection) {
-        std::size_t before = connection.in.size();
-        connection.in.resize(before + kReadChunk);
-        ssize_t n = ::read(connection.fd, connection.in.data() + before, kReadChunk);
-        connection.in.resize(before + (n > 0 ? static_cast<std::size_t>(n) : 0));
+        ssize_t n = ::read(connection.fd, chunk.data(), chunk.size());
         if (n == 0) return false;
         if (n < 0) return errno == EAGAIN || errno == EINTR;
+        connection.in.insert(connection.in.end(), chunk.begin(), chunk.begin() + n);
         return connection.control ? serveControl(connection) : serveDeviceFrames(connection);
     }
 
@@ -280,7 +288,8 @@ struct Server::Impl {
             for (std::size_t i = 1; i < firstConnection; ++i) {
                 if (polled[i].revents == 0) continue;
                 auto found = listeners.find(listenerNames[i - 1]);
-                if (found != listeners.end() && found->second == polled[i].fd) accept(found->first, found->second);
+                if (found != listeners.end() && found->second == polled[i].fd)
+                    accept(found->first, found->second);
             }
             for (std::size_t i = firstConnection; i < polled.size(); ++i) {
                 if (polled[i].revents == 0) continue;
@@ -288,8 +297,10 @@ struct Server::Impl {
                 if (found == connections.end()) continue;
                 Connection& connection = found->second;
                 bool keep = true;
-                if (polled[i].revents & POLLOUT) keep = writeTo(connection);
-                else if (polled[i].revents & (POLLIN | POLLHUP | POLLERR)) keep = readFrom(connection);
+                if (polled[i].revents & POLLOUT)
+                    keep = writeTo(connection);
+                else if (polled[i].revents & (POLLIN | POLLHUP | POLLERR))
+                    keep = readFrom(connection);
                 if (keep && !connection.out.empty()) keep = writeTo(connection);
                 if (!keep) drop(polled[i].fd);
             }
@@ -348,8 +359,12 @@ void Server::stop() {
     }
 }
 
-void Server::resume() { impl_->stopping.store(false); }
+void Server::resume() {
+    impl_->stopping.store(false);
+}
 
-int Server::wakeDescriptor() const { return impl_->wake[1]; }
+int Server::wakeDescriptor() const {
+    return impl_->wake[1];
+}
 
 }  // namespace sim

@@ -17,7 +17,7 @@ namespace sim {
 inline constexpr char kControlSocketName[] = ".control";
 
 class Server {
-public:
+  public:
     Server(SimState& state, std::string dir, std::string stateFile);
     ~Server();
     Server(const Server&) = delete;
@@ -38,7 +38,7 @@ public:
     // The descriptor that wakes the loop; a signal handler may write one byte to it.
     int wakeDescriptor() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -29,7 +29,7 @@ struct Reply {
 };
 
 class RawClient {
-public:
+  public:
     RawClient(const std::string& dir, const std::string& device) {
         fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
@@ -75,7 +75,8 @@ public:
         if (!sendBytes(raw, sizeof raw) || !sendBytes(data.data(), data.size())) return reply;
         unsigned char replyRaw[device_frame::kReplyHeadSize];
         device_frame::ReplyHead replyHead;
-        if (!receive(replyRaw, sizeof replyRaw) || !device_frame::decodeReplyHead(replyRaw, &replyHead)) return reply;
+        if (!receive(replyRaw, sizeof replyRaw) || !device_frame::decodeReplyHead(replyRaw, &replyHead))
+            return reply;
         reply.data.resize(replyHead.dataLength);
         if (!receive(reply.data.data(), reply.data.size())) return reply;
         reply.ok = true;
@@ -89,7 +90,8 @@ public:
     }
 
     // A read request (command 1) for code with a u32 parameter, then the read of its reply.
-    Reply readRequest(std::uint32_t channel, std::uint32_t code, std::uint32_t length, std::uint32_t parameter = 0) {
+    Reply readRequest(std::uint32_t channel, std::uint32_t code, std::uint32_t length,
+                      std::uint32_t parameter = 0) {
         std::vector<std::uint8_t> block(8192, 0);
         device_frame::putU32(&block[0], 1);
         device_frame::putU32(&block[4], channel);
@@ -113,8 +115,8 @@ public:
     }
 
     // Command 39 (post a message) stamped with generation.
-    Reply postMessage(std::uint32_t channel, std::uint64_t generation, std::uint32_t message, std::uint32_t p1 = 0,
-                      std::uint32_t p2 = 0, std::uint32_t command = 39) {
+    Reply postMessage(std::uint32_t channel, std::uint64_t generation, std::uint32_t message,
+                      std::uint32_t p1 = 0, std::uint32_t p2 = 0, std::uint32_t command = 39) {
         std::vector<std::uint8_t> block(1024, 0);
         device_frame::putU32(&block[0], command);
         device_frame::putU32(&block[4], channel);
@@ -128,13 +130,13 @@ public:
         return transfer(device_frame::kOpWrite, channel * 512ull, 1024, block);
     }
 
-private:
+  private:
     int fd_ = -1;
     bool connected_ = false;
 };
 
 class ServerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Model model;
         std::string error;
@@ -315,8 +317,9 @@ TEST_F(ServerTest, EightClientsAtOnceAreAllServedAndStaleWritesRefused) {
                     return;
                 }
                 bool deliberatelyStale = round % 2 == 1;
-                Reply reply = client.postMessage(channel, deliberatelyStale ? generation - 1 : generation, 2000,
-                                                 static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(round));
+                Reply reply =
+                    client.postMessage(channel, deliberatelyStale ? generation - 1 : generation, 2000,
+                                       static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(round));
                 if (!reply.ok) {
                     ++failures;
                     return;

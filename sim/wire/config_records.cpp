@@ -22,17 +22,18 @@ constexpr std::size_t kPdTag = 0, kPdId = 4, kPdDeviceRoute = 12, kPdCoreRoute =
 constexpr std::uint32_t kGlobalSpareFlag = 256;
 
 // Identity string.
-constexpr std::size_t kIdModel = 0, kIdModelWidth = 40, kIdSerial = 40, kIdSerialWidth = 20, kIdController = 60,
-                      kIdChannel = 61;
+constexpr std::size_t kIdModel = 0, kIdModelWidth = 40, kIdSerial = 40, kIdSerialWidth = 20,
+                      kIdController = 60, kIdChannel = 61;
 
 // Logical device record.
-constexpr std::size_t kLdTag = 0, kLdState = 8, kLdClass = 12, kLdTaskType = 16, kLdTaskState = 24, kLdId = 44,
-                      kLdDeviceRoute = 52, kLdCoreRoute = 54, kLdCapacity = 80, kLdProtectStart = 88,
-                      kLdGeneration = 96, kLdElementCount = 104, kLdFirstCount = 108, kLdSecondCount = 112,
-                      kLdParentCount = 116, kLdProtectSize = 124, kLdCache = 128, kLdSpareCount = 140,
-                      kLdRecordSize = 144, kLdProgress = 148, kLdAttributes = 152, kLdDistributedSpares = 160,
-                      kLdPreferredElement = 164, kLdTaskPriority = 168, kLdName = 176, kLdNameWidth = 32,
-                      kLdReferenceCount = 208, kLdCopySource = 212, kLdCopyDestination = 220;
+constexpr std::size_t kLdTag = 0, kLdState = 8, kLdClass = 12, kLdTaskType = 16, kLdTaskState = 24,
+                      kLdId = 44, kLdDeviceRoute = 52, kLdCoreRoute = 54, kLdCapacity = 80,
+                      kLdProtectStart = 88, kLdGeneration = 96, kLdElementCount = 104, kLdFirstCount = 108,
+                      kLdSecondCount = 112, kLdParentCount = 116, kLdProtectSize = 124, kLdCache = 128,
+                      kLdSpareCount = 140, kLdRecordSize = 144, kLdProgress = 148, kLdAttributes = 152,
+                      kLdDistributedSpares = 160, kLdPreferredElement = 164, kLdTaskPriority = 168,
+                      kLdName = 176, kLdNameWidth = 32, kLdReferenceCount = 208, kLdCopySource = 212,
+                      kLdCopyDestination = 220;
 
 // Element entry.
 constexpr std::size_t kElDiskId = 0, kElDeviceRoute = 8, kElCoreRoute = 10, kElOffset = 16, kElSize = 24,

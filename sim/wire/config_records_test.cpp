@@ -16,13 +16,15 @@ std::uint64_t at64(const std::vector<std::uint8_t>& b, std::size_t o) {
     return v;
 }
 std::uint32_t at32(const std::vector<std::uint8_t>& b, std::size_t o) {
-    return b.at(o) | (b.at(o + 1) << 8) | (b.at(o + 2) << 16) | (static_cast<std::uint32_t>(b.at(o + 3)) << 24);
+    return b.at(o) | (b.at(o + 1) << 8) | (b.at(o + 2) << 16) |
+           (static_cast<std::uint32_t>(b.at(o + 3)) << 24);
 }
 std::uint16_t at16(const std::vector<std::uint8_t>& b, std::size_t o) {
     return static_cast<std::uint16_t>(b.at(o) | (b.at(o + 1) << 8));
 }
 std::string text(const std::vector<std::uint8_t>& b, std::size_t o, std::size_t n) {
-    return std::string(b.begin() + static_cast<std::ptrdiff_t>(o), b.begin() + static_cast<std::ptrdiff_t>(o + n));
+    return std::string(b.begin() + static_cast<std::ptrdiff_t>(o),
+                       b.begin() + static_cast<std::ptrdiff_t>(o + n));
 }
 
 // Two disks, a RAID10 of 2 x 2 elements (two on each disk) with one parent and two dedicated spares.
@@ -173,10 +175,10 @@ TEST(ConfigRecords, LogicalDeviceWithElementsParentsAndSpares) {
     auto r = encodeLogicalDevice(m, m.logicalDevices[0]);
     ASSERT_EQ(r.size(), 512u + 4 * 64 + 3 * 16);
     EXPECT_EQ(at32(r, 0), 9661u);
-    EXPECT_EQ(at32(r, 8), 513u);    // critical
-    EXPECT_EQ(at32(r, 12), 7158u);  // mirror/stripe
-    EXPECT_EQ(at32(r, 16), 21336u); // rebuild (restore)
-    EXPECT_EQ(at32(r, 24), 41377u); // started
+    EXPECT_EQ(at32(r, 8), 513u);     // critical
+    EXPECT_EQ(at32(r, 12), 7158u);   // mirror/stripe
+    EXPECT_EQ(at32(r, 16), 21336u);  // rebuild (restore)
+    EXPECT_EQ(at32(r, 24), 41377u);  // started
     EXPECT_EQ(at64(r, 44), 0x4C44u);
     EXPECT_EQ(at16(r, 52), 20);
     EXPECT_EQ(at16(r, 54), 0);

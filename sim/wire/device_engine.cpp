@@ -11,13 +11,18 @@ constexpr std::uint64_t kChannelStride = 512;
 
 const char* opName(std::uint32_t op) {
     switch (op) {
-        case device_frame::kOpRead: return "read";
-        case device_frame::kOpWrite: return "write";
-        default: return "ioctl";
+        case device_frame::kOpRead:
+            return "read";
+        case device_frame::kOpWrite:
+            return "write";
+        default:
+            return "ioctl";
     }
 }
 
-TransferReply refused(std::uint32_t error) { return {error, {}}; }
+TransferReply refused(std::uint32_t error) {
+    return {error, {}};
+}
 
 }  // namespace
 
@@ -29,7 +34,9 @@ std::uint32_t DeviceEngine::openChannel() {
     return id;
 }
 
-void DeviceEngine::closeChannel(std::uint32_t channel) { channels_.erase(channel); }
+void DeviceEngine::closeChannel(std::uint32_t channel) {
+    channels_.erase(channel);
+}
 
 void DeviceEngine::inject(std::uint32_t code, std::uint32_t status, std::uint32_t count) {
     if (count == 0) {
@@ -54,14 +61,18 @@ bool DeviceEngine::takeChanged() {
 }
 
 TransferReply DeviceEngine::handle(const std::string& device, std::uint32_t channel,
-                                   const device_frame::RequestHead& head, const std::vector<std::uint8_t>& data) {
+                                   const device_frame::RequestHead& head,
+                                   const std::vector<std::uint8_t>& data) {
     journal_.record(device, opName(head.op), head.offset, head.length, head.code, data);
     TransferReply host;
     if (serveOsDevice(model_, device, head, data, &host.error, &host.data)) return host;
     switch (head.op) {
-        case device_frame::kOpRead: return readTransfer(channel, head);
-        case device_frame::kOpWrite: return writeTransfer(device, head, data);
-        default: return refused(device_frame::kErrorNotSupported);  // no device control is served yet
+        case device_frame::kOpRead:
+            return readTransfer(channel, head);
+        case device_frame::kOpWrite:
+            return writeTransfer(device, head, data);
+        default:
+            return refused(device_frame::kErrorNotSupported);  // no device control is served yet
     }
 }
 
@@ -89,7 +100,8 @@ TransferReply DeviceEngine::readTransfer(std::uint32_t channel, const device_fra
 
 TransferReply DeviceEngine::writeTransfer(const std::string& device, const device_frame::RequestHead& head,
                                           const std::vector<std::uint8_t>& data) {
-    if (head.offset == 0 || head.offset % kChannelStride != 0) return refused(device_frame::kErrorInvalidParameter);
+    if (head.offset == 0 || head.offset % kChannelStride != 0)
+        return refused(device_frame::kErrorInvalidParameter);
     auto found = channels_.find(static_cast<std::uint32_t>(head.offset / kChannelStride));
     if (found == channels_.end()) return refused(device_frame::kErrorInvalidParameter);
     Channel& channel = found->second;
@@ -109,7 +121,8 @@ TransferReply DeviceEngine::writeTransfer(const std::string& device, const devic
     return result == status::kSuccess ? TransferReply{} : refused(device_frame::kErrorGenFailure);
 }
 
-void DeviceEngine::readRequest(const std::string& device, Channel& channel, const std::vector<std::uint8_t>& block) {
+void DeviceEngine::readRequest(const std::string& device, Channel& channel,
+                               const std::vector<std::uint8_t>& block) {
     std::uint32_t code = le::get32(block, kReadCode);
     channel.hasPending = true;
     channel.pendingReply.clear();

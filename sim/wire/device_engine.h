@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/device_frame.h"
 #include "model/model.h"
+#include "platform/device_frame.h"
 #include "wire/journal.h"
 
 namespace sim {
@@ -29,7 +29,7 @@ inline constexpr char kConfigDevice[] = "KXConfig0";
 inline constexpr std::uint32_t kReadStatusCode = 4118;
 
 class DeviceEngine {
-public:
+  public:
     explicit DeviceEngine(Model& model) : model_(model) {}
 
     std::uint32_t openChannel();
@@ -37,13 +37,15 @@ public:
 
     // Serves one transfer or device control that arrived on device over the connection that owns
     // channel. Every one is journalled first.
-    TransferReply handle(const std::string& device, std::uint32_t channel, const device_frame::RequestHead& head,
-                         const std::vector<std::uint8_t>& data);
+    TransferReply handle(const std::string& device, std::uint32_t channel,
+                         const device_frame::RequestHead& head, const std::vector<std::uint8_t>& data);
 
     // Faults armed by the control interface.
     void inject(std::uint32_t code, std::uint32_t status, std::uint32_t count);
     void stale(std::uint32_t count) { staleWrites_ = count; }
-    void setReply(std::uint32_t readCode, std::vector<std::uint8_t> bytes) { replies_[readCode] = std::move(bytes); }
+    void setReply(std::uint32_t readCode, std::vector<std::uint8_t> bytes) {
+        replies_[readCode] = std::move(bytes);
+    }
     void clearReply(std::uint32_t readCode) { replies_.erase(readCode); }
 
     Journal& journal() { return journal_; }
@@ -51,7 +53,7 @@ public:
     // True once since the last call when a request changed the model (the generation or the event log).
     bool takeChanged();
 
-private:
+  private:
     struct Channel {
         std::uint32_t lastStatus = 1;
         bool hasPending = false;  // a read request waits for its reply read

@@ -40,7 +40,11 @@ Handler find(const HandlerEntry (&table)[N], std::uint32_t code) {
 
 }  // namespace
 
-Handler findWriteHandler(std::uint32_t command) { return find(kWriteHandlers, command); }
-Handler findReadHandler(std::uint32_t readCode) { return find(kReadHandlers, readCode); }
+Handler findWriteHandler(std::uint32_t command) {
+    return find(kWriteHandlers, command);
+}
+Handler findReadHandler(std::uint32_t readCode) {
+    return find(kReadHandlers, readCode);
+}
 
 }  // namespace sim

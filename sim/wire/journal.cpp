@@ -8,7 +8,11 @@ void Journal::record(const std::string& device, const std::string& op, std::uint
                      std::uint32_t length, std::uint32_t code, const std::vector<std::uint8_t>& data) {
     std::size_t used = data.size();
     while (used > 0 && data[used - 1] == 0) --used;
-    JournalEntry entry{device, op, offset, length, code, std::vector<std::uint8_t>(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(used)), data.size()};
+    JournalEntry entry{
+        device,     op,
+        offset,     length,
+        code,       std::vector<std::uint8_t>(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(used)),
+        data.size()};
     if (entries_.size() >= kCapacity) entries_.pop_front();
     entries_.push_back(std::move(entry));
 }

@@ -22,7 +22,7 @@ struct JournalEntry {
 };
 
 class Journal {
-public:
+  public:
     // Oldest entries are dropped beyond this many, so a long run cannot exhaust memory.
     static constexpr std::size_t kCapacity = 200000;
 
@@ -34,7 +34,7 @@ public:
     // One JSON object per line: device, op, offset, length, code, data (hex).
     std::string toJsonLines() const;
 
-private:
+  private:
     std::deque<JournalEntry> entries_;
 };
 

@@ -25,9 +25,11 @@ inline void put64(std::vector<std::uint8_t>& out, std::size_t at, std::uint64_t 
 }
 
 // Copies at most width bytes of text; the rest of the field stays as it was (zero in a fresh record).
-inline void putText(std::vector<std::uint8_t>& out, std::size_t at, std::size_t width, const std::string& text) {
+inline void putText(std::vector<std::uint8_t>& out, std::size_t at, std::size_t width,
+                    const std::string& text) {
     if (at + width > out.size()) return;
-    for (std::size_t i = 0; i < width && i < text.size(); ++i) out[at + i] = static_cast<std::uint8_t>(text[i]);
+    for (std::size_t i = 0; i < width && i < text.size(); ++i)
+        out[at + i] = static_cast<std::uint8_t>(text[i]);
 }
 
 inline std::uint16_t get16(const std::vector<std::uint8_t>& in, std::size_t at) {

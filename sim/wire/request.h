@@ -33,9 +33,9 @@ inline constexpr std::uint32_t kInvalidGeneration = 38;
 
 struct RequestContext {
     Model& model;
-    const std::string& device;                // the device the request arrived on: "KXConfig0", "Device0_3"
-    const std::vector<std::uint8_t>& block;   // the whole request block as written
-    std::uint32_t code;                       // the command code, or the read code of a read request
+    const std::string& device;               // the device the request arrived on: "KXConfig0", "Device0_3"
+    const std::vector<std::uint8_t>& block;  // the whole request block as written
+    std::uint32_t code;                      // the command code, or the read code of a read request
 };
 
 struct HandlerResult {

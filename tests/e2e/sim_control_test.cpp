@@ -20,7 +20,7 @@ using testsupport::Simulator;
 constexpr std::uint32_t kRefused = device_frame::kErrorGenFailure;
 
 class SimControl : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(sim_.ready()) << sim_.startError(); }
 
     nlohmann::json dump() {
@@ -69,15 +69,19 @@ TEST_F(SimControl, JournalRecordsEveryTransferUntilCleared) {
     std::istringstream text(result.standardOutput);
     for (std::string line; std::getline(text, line);) lines.push_back(nlohmann::json::parse(line));
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], (nlohmann::json{{"device", "KXConfig0"}, {"op", "read"}, {"offset", 0}, {"length", 1024},
-                                        {"code", 0}, {"data", ""}}));
+    EXPECT_EQ(lines[0], (nlohmann::json{{"device", "KXConfig0"},
+                                        {"op", "read"},
+                                        {"offset", 0},
+                                        {"length", 1024},
+                                        {"code", 0},
+                                        {"data", ""}}));
     EXPECT_EQ(lines[1]["op"], "write");
     EXPECT_EQ(lines[1]["offset"], channel * 512);
     EXPECT_EQ(lines[1]["length"], 8192);
     std::string data = lines[1]["data"];
     ASSERT_EQ(data.size(), 2 * 8192u);
-    EXPECT_EQ(data.substr(0, 8), "01000000");     // command word 1: a read request
-    EXPECT_EQ(data.substr(64, 8), "00100000");    // read code 4096 at offset 32
+    EXPECT_EQ(data.substr(0, 8), "01000000");   // command word 1: a read request
+    EXPECT_EQ(data.substr(64, 8), "00100000");  // read code 4096 at offset 32
     EXPECT_EQ(lines[2]["op"], "read");
     EXPECT_EQ(lines[2]["length"], 65536);
 
@@ -185,9 +189,12 @@ TEST_F(SimControl, ClockFreezeAdvanceAndRun) {
 }
 
 TEST_F(SimControl, BadVerbsFailWithAMessage) {
-    for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
-             {"frobnicate"}, {"inject", "--command", "39"}, {"clock", "advance", "soon"}, {"reply", "--read", "1"},
-             {"event", "x"}, {"stale", "--count", "-1"}}) {
+    for (std::vector<std::string> words : std::vector<std::vector<std::string>>{{"frobnicate"},
+                                                                                {"inject", "--command", "39"},
+                                                                                {"clock", "advance", "soon"},
+                                                                                {"reply", "--read", "1"},
+                                                                                {"event", "x"},
+                                                                                {"stale", "--count", "-1"}}) {
         auto result = sim_.ctl(words);
         EXPECT_NE(result.exitStatus, 0) << words[0];
         EXPECT_FALSE(result.standardError.empty()) << words[0];
@@ -203,7 +210,8 @@ TEST(SimControlWithoutServer, CtlFailsWhenNothingServes) {
 
 TEST(SimExec, RunsTheCommandAgainstAPrivateFolderAndReturnsItsStatus) {
     auto result = testsupport::runProcess(
-        {{RORUDO_SIM_BINARY, "exec", "--", "sh", "-c", "test -S \"$RORUDO_DEVICE_DIR/KXConfig0\" && echo \"$RORUDO_DEVICE_DIR\" && exit 7"}});
+        {{RORUDO_SIM_BINARY, "exec", "--", "sh", "-c",
+          "test -S \"$RORUDO_DEVICE_DIR/KXConfig0\" && echo \"$RORUDO_DEVICE_DIR\" && exit 7"}});
     EXPECT_EQ(result.exitStatus, 7) << result.standardError;
     std::string dir = result.standardOutput.substr(0, result.standardOutput.find('\n'));
     ASSERT_FALSE(dir.empty());

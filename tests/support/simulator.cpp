@@ -29,7 +29,8 @@ bool waitForReadyLine(int fd, std::string* seen) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyTimeoutMs);
     while (true) {
         if (seen->find("ready\n") != std::string::npos) return true;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd entry{fd, POLLIN, 0};
         int polled = poll(&entry, 1, static_cast<int>(left.count()));
@@ -77,7 +78,9 @@ Simulator::Simulator(const SimulatorOptions& options) : options_(options), dir_(
     if (!ready_) startError_ = "no ready line from rorudo-sim; it printed: " + seen;
 }
 
-Simulator::~Simulator() { stop(); }
+Simulator::~Simulator() {
+    stop();
+}
 
 int Simulator::stop() {
     int exitStatus = -1;
@@ -182,7 +185,8 @@ DeviceClient::Reply DeviceClient::transfer(std::uint32_t op, std::uint64_t offse
     if (!sendAll(raw, sizeof raw) || !sendAll(data.data(), data.size())) return reply;
     unsigned char replyRaw[device_frame::kReplyHeadSize];
     device_frame::ReplyHead replyHead;
-    if (!receiveAll(replyRaw, sizeof replyRaw) || !device_frame::decodeReplyHead(replyRaw, &replyHead)) return reply;
+    if (!receiveAll(replyRaw, sizeof replyRaw) || !device_frame::decodeReplyHead(replyRaw, &replyHead))
+        return reply;
     reply.data.resize(replyHead.dataLength);
     if (!receiveAll(reply.data.data(), reply.data.size())) return reply;
     reply.ok = true;
@@ -192,7 +196,8 @@ DeviceClient::Reply DeviceClient::transfer(std::uint32_t op, std::uint64_t offse
 
 std::uint32_t DeviceClient::channelId() {
     Reply reply = transfer(device_frame::kOpRead, 0, 1024);
-    return reply.ok && reply.error == 0 && reply.data.size() >= 4 ? device_frame::getU32(reply.data.data()) : 0;
+    return reply.ok && reply.error == 0 && reply.data.size() >= 4 ? device_frame::getU32(reply.data.data())
+                                                                  : 0;
 }
 
 DeviceClient::Reply DeviceClient::readRequest(std::uint32_t channel, std::uint32_t code, std::uint32_t length,
@@ -211,12 +216,14 @@ DeviceClient::Reply DeviceClient::readRequest(std::uint32_t channel, std::uint32
 
 std::uint32_t DeviceClient::lastStatus(std::uint32_t channel) {
     Reply reply = readRequest(channel, 4118, 8192);
-    return reply.ok && reply.error == 0 && reply.data.size() >= 4 ? device_frame::getU32(reply.data.data()) : 0;
+    return reply.ok && reply.error == 0 && reply.data.size() >= 4 ? device_frame::getU32(reply.data.data())
+                                                                  : 0;
 }
 
 std::uint64_t DeviceClient::generation(std::uint32_t channel) {
     Reply reply = readRequest(channel, 4096, 65536);
-    return reply.ok && reply.error == 0 && reply.data.size() >= 60 ? device_frame::getU64(&reply.data[52]) : 0;
+    return reply.ok && reply.error == 0 && reply.data.size() >= 60 ? device_frame::getU64(&reply.data[52])
+                                                                   : 0;
 }
 
 DeviceClient::Reply DeviceClient::command(std::uint32_t channel, std::uint32_t code, std::uint64_t generation,

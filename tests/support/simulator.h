@@ -39,7 +39,7 @@ inline SimulatorOptions defaultSimulatorOptions(const std::string& scenarioFile 
 #endif
 
 class Simulator {
-public:
+  public:
     explicit Simulator(const SimulatorOptions& options);
     ~Simulator();  // SIGTERM, then waits for the server (SIGKILL after five seconds)
     Simulator(const Simulator&) = delete;
@@ -61,7 +61,7 @@ public:
     // Stops the server now (as the destructor does) and returns its exit status (-1 when killed).
     int stop();
 
-private:
+  private:
     SimulatorOptions options_;
     std::unique_ptr<TempDir> dir_;
     pid_t pid_ = -1;
@@ -73,7 +73,7 @@ private:
 // A raw client of one device socket, speaking the device framing (platform/device_frame.h), for tests
 // that talk to rorudo-sim the way the tool's POSIX backend does.
 class DeviceClient {
-public:
+  public:
     struct Reply {
         bool ok = false;  // false: the connection closed or broke
         std::uint32_t error = 0;
@@ -91,7 +91,8 @@ public:
     // The channel id (a 1,024-byte read at offset 0); 0 on failure.
     std::uint32_t channelId();
     // A read request for code (u32 parameter at 36), then the read of length reply bytes.
-    Reply readRequest(std::uint32_t channel, std::uint32_t code, std::uint32_t length, std::uint32_t parameter = 0);
+    Reply readRequest(std::uint32_t channel, std::uint32_t code, std::uint32_t length,
+                      std::uint32_t parameter = 0);
     // The status of the last request (read code 4118); 0 on failure.
     std::uint32_t lastStatus(std::uint32_t channel);
     // The generation of the configuration (read code 4096); 0 on failure.
@@ -100,7 +101,7 @@ public:
     Reply command(std::uint32_t channel, std::uint32_t code, std::uint64_t generation,
                   const std::vector<std::uint32_t>& payload = {});
 
-private:
+  private:
     bool sendAll(const void* bytes, std::size_t size);
     bool receiveAll(void* bytes, std::size_t size);
     int fd_ = -1;

@@ -8,7 +8,8 @@ namespace sim {
 
 HandlerResult readConfiguration(RequestContext& context) {
     std::uint32_t selector = le::get32(context.block, kReadParameter);
-    return {status::kSuccess, encodeConfigReply(context.model, selector == 0 ? Layout::Current : Layout::Previous)};
+    return {status::kSuccess,
+            encodeConfigReply(context.model, selector == 0 ? Layout::Current : Layout::Previous)};
 }
 
 }  // namespace sim
