@@ -43,21 +43,21 @@ const char* defaultScenarioText() {
       "channel": 10, "model": "WX2000-7K4B", "serial": "WX42B2000011", "firmware": "02.00B03", "vendor": "ATA" }
   ],
   "logicalDevices": [
-    { "id": 5494089298453528577, "deviceRoute": 20, "level": "RAID5", "firstCount": 1, "secondCount": 3,
+    { "id": 5494089298453528577, "deviceRoute": 1, "coreRoute": 1, "level": "RAID5", "firstCount": 1, "secondCount": 3,
       "capacity": 3800000000, "name": "Data", "taskPriority": 60, "attributes": 1024,
       "elements": [
         { "diskId": 5764824127494832897, "offset": 0, "size": 1900000000 },
         { "diskId": 5764824127494832898, "offset": 0, "size": 1900000000 },
         { "diskId": 5764824127494832899, "offset": 0, "size": 1900000000 }
       ] },
-    { "id": 5494089298453528578, "deviceRoute": 21, "level": "RAID1", "firstCount": 1, "secondCount": 2,
+    { "id": 5494089298453528578, "deviceRoute": 2, "coreRoute": 1, "level": "RAID1", "firstCount": 1, "secondCount": 2,
       "capacity": 468000000, "name": "System Disk", "systemVolume": true, "referenceCount": 1, "taskPriority": 60,
       "elements": [
         { "diskId": 5764824127494832900, "offset": 0, "size": 468000000 },
         { "diskId": 5764824127494832901, "offset": 0, "size": 468000000 }
       ],
       "dedicatedSpares": [ 5764824127494832902 ] },
-    { "id": 5494089298453528579, "deviceRoute": 22, "level": "RAID0", "firstCount": 2, "secondCount": 1,
+    { "id": 5494089298453528579, "deviceRoute": 3, "coreRoute": 1, "level": "RAID0", "firstCount": 2, "secondCount": 1,
       "capacity": 1800000000, "cacheFlags": 2147483648, "taskPriority": 60,
       "elements": [
         { "diskId": 5764824127494832903, "offset": 0, "size": 900000000 },

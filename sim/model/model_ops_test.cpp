@@ -34,7 +34,7 @@ TEST(ModelOps, FailedMirrorMemberRebuildsOntoTheDedicatedSpareAndCompletesWithTh
     std::string error;
     ASSERT_TRUE(failDisk(model, 4, &error)) << error;
     EXPECT_GT(model.generation, generation);
-    const LogicalDevice& mirror = array(model, 21);
+    const LogicalDevice& mirror = array(model, 2);
     EXPECT_EQ(mirror.state, ArrayState::Critical);
     EXPECT_EQ(mirror.task.kind, TaskKind::Rebuild);
     EXPECT_EQ(mirror.elements[0].diskId,
@@ -44,22 +44,22 @@ TEST(ModelOps, FailedMirrorMemberRebuildsOntoTheDedicatedSpareAndCompletesWithTh
     EXPECT_EQ(messages(model), (std::vector<std::uint32_t>{1013, 1015, 1139}));
 
     advanceClock(model, 50);
-    EXPECT_EQ(array(model, 21).task.kind, TaskKind::Rebuild);
-    EXPECT_NEAR(array(model, 21).task.progress, 50000, 1);
+    EXPECT_EQ(array(model, 2).task.kind, TaskKind::Rebuild);
+    EXPECT_NEAR(array(model, 2).task.progress, 50000, 1);
     generation = model.generation;
     advanceClock(model, 60);
-    EXPECT_EQ(array(model, 21).task.kind, TaskKind::None);
-    EXPECT_EQ(array(model, 21).state, ArrayState::Normal);
+    EXPECT_EQ(array(model, 2).task.kind, TaskKind::None);
+    EXPECT_EQ(array(model, 2).state, ArrayState::Normal);
     EXPECT_GT(model.generation, generation);
     EXPECT_EQ(model.events.back().message, 1018u);
-    EXPECT_EQ(model.events.back().parameters[0], 21u);
+    EXPECT_EQ(model.events.back().parameters[0], 2u);
 }
 
 TEST(ModelOps, FailedRaid5MemberUsesTheGlobalSpare) {
     Model model = defaultModel();
     std::string error;
     ASSERT_TRUE(failDisk(model, 2, &error)) << error;
-    const LogicalDevice& raid5 = array(model, 20);
+    const LogicalDevice& raid5 = array(model, 1);
     EXPECT_EQ(raid5.state, ArrayState::Critical);
     EXPECT_EQ(raid5.elements[1].diskId, findDiskByRoute(model, 9)->id);
     EXPECT_FALSE(findDiskByRoute(model, 9)->globalSpare);
@@ -70,8 +70,8 @@ TEST(ModelOps, StripeGoesOfflineWhenAMemberIsRemovedAndTheDiskComesBack) {
     std::string error;
     ASSERT_TRUE(removeDisk(model, 7, &error)) << error;
     EXPECT_FALSE(findDiskByRoute(model, 7)->present);
-    EXPECT_EQ(array(model, 22).state, ArrayState::Offline);
-    EXPECT_EQ(array(model, 22).elements[0].errorBits, kElementNotPresent);
+    EXPECT_EQ(array(model, 3).state, ArrayState::Offline);
+    EXPECT_EQ(array(model, 3).elements[0].errorBits, kElementNotPresent);
     EXPECT_FALSE(removeDisk(model, 7, &error));
     ASSERT_TRUE(insertDisk(model, 7, &error)) << error;
     EXPECT_TRUE(findDiskByRoute(model, 7)->present);
@@ -84,7 +84,7 @@ TEST(ModelOps, FaultsNameOnlyDisks) {
     std::string error;
     EXPECT_FALSE(failDisk(model, 0, &error));  // the Core device
     EXPECT_FALSE(failDisk(model, 99, &error));
-    EXPECT_FALSE(smartErrorDisk(model, 20, &error));  // an array
+    EXPECT_FALSE(smartErrorDisk(model, 30, &error));  // the enclosure processor
     ASSERT_TRUE(smartErrorDisk(model, 11, &error));
     EXPECT_EQ(findDiskByRoute(model, 11)->state, DiskState::SmartError);
 }

@@ -256,7 +256,7 @@ TEST_F(ServerTest, WritesStampedWithAnotherGenerationAreRefusedWith38) {
 
 TEST_F(ServerTest, RouteDevicesAcceptRequestsOnAnotherOpensChannel) {
     RawClient config(dir_.path(), "KXConfig0");
-    RawClient route(dir_.path(), "Device0_20");
+    RawClient route(dir_.path(), "Device1_1");
     ASSERT_TRUE(route.connected());
     std::uint32_t channel = config.channelId();
     Reply reply = route.postMessage(channel, 0, 1128);  // route requests carry no generation

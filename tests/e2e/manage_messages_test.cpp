@@ -1,5 +1,5 @@
 // The manage command's parser as a user meets it: the real vezer against the simulator's built-in system
-// (disks 1 to 11, arrays 20, 21 and 22, one controller). Every refused line prints its one message after
+// (disks 1 to 11, arrays 1, 2 and 3, one controller). Every refused line prints its one message after
 // the two opening blank lines and exits with status 1; nothing reaches the driver.
 #include <gtest/gtest.h>
 
@@ -92,10 +92,10 @@ TEST_F(ManageMessages, HelpAndOptionTable) {
 TEST_F(ManageMessages, QueryAllAndVerboseOrder) {
     const auto verbose = sim_->runVezer({"-M", "-qa", "-v"});
     EXPECT_EQ(0, verbose.exitStatus);
-    EXPECT_NE(std::string::npos, verbose.standardOutput.find("<ARRAY:20>"));
+    EXPECT_NE(std::string::npos, verbose.standardOutput.find("<ARRAY:1>"));
     const auto plain = sim_->runVezer({"-M", "-v", "-qa"});
     EXPECT_EQ(0, plain.exitStatus);
-    EXPECT_EQ(std::string::npos, plain.standardOutput.find("<ARRAY:20>"));
+    EXPECT_EQ(std::string::npos, plain.standardOutput.find("<ARRAY:1>"));
     EXPECT_NE(std::string::npos, plain.standardOutput.find("<ARRAY LIST>"));
 }
 

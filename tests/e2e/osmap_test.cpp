@@ -16,8 +16,8 @@
 
 namespace {
 
-// The default scenario: arrays 20 (RAID5), 21 (RAID1, the system volume) and 22 (RAID0) are physical
-// drives 0, 1 and 2 on SCSI port 2; drive 3 is a plain disk on port 0; C: is array 21, D: 20, E: 22.
+// The default scenario: arrays 1 (RAID5), 2 (RAID1, the system volume) and 3 (RAID0) are physical
+// drives 0, 1 and 2 on SCSI port 2; drive 3 is a plain disk on port 0; C: is array 2, D: 1, E: 3.
 class OsMapTest : public ::testing::Test {
   protected:
     void start(const nlohmann::json& host = nullptr, const std::vector<int>& hiddenArrays = {}) {
@@ -65,20 +65,20 @@ TEST_F(OsMapTest, FindsTheDriversPortAndItsArrays) {
     ASSERT_EQ(1, count);
     EXPECT_EQ(2, ports[0]);
 
-    EXPECT_EQ(20, KX_ArrayOfPhysicalDrive(2, 0));
-    EXPECT_EQ(21, KX_ArrayOfPhysicalDrive(2, 1));
-    EXPECT_EQ(22, KX_ArrayOfPhysicalDrive(2, 2));
+    EXPECT_EQ(1, KX_ArrayOfPhysicalDrive(2, 0));
+    EXPECT_EQ(2, KX_ArrayOfPhysicalDrive(2, 1));
+    EXPECT_EQ(3, KX_ArrayOfPhysicalDrive(2, 2));
     EXPECT_EQ(-1, KX_ArrayOfPhysicalDrive(2, 3)) << "the plain disk is on another port";
     EXPECT_EQ(-1, KX_ArrayOfPhysicalDrive(0, 3)) << "the plain disk has no array page";
     EXPECT_EQ(-1, KX_ArrayOfPhysicalDrive(0, 1)) << "array drive asked for on the wrong port";
     EXPECT_EQ(-1, KX_ArrayOfPhysicalDrive(2, 9)) << "no such drive";
 
-    EXPECT_EQ("1", driveOf(1, 21));
-    EXPECT_EQ("2", driveOf(1, 22));
+    EXPECT_EQ("1", driveOf(1, 2));
+    EXPECT_EQ("2", driveOf(1, 3));
     EXPECT_EQ("status 3", driveOf(1, 99));
-    EXPECT_EQ("status 3", driveOf(2, 21)) << "there is no second group's port";
+    EXPECT_EQ("status 3", driveOf(2, 2)) << "there is no second group's port";
     char text[16] = "";
-    EXPECT_EQ(1u, KX_PhysicalDriveOfArrayLocked(1, 20, text, sizeof text));
+    EXPECT_EQ(1u, KX_PhysicalDriveOfArrayLocked(1, 1, text, sizeof text));
     EXPECT_STREQ("0", text);
 }
 
@@ -87,8 +87,8 @@ TEST_F(OsMapTest, VolumesSystemArrayAndMountedArrays) {
     int disks[KX_MAX_VOLUME_DISKS];
     ASSERT_EQ(1, KX_VolumeDiskNumbers("C:", disks));
     EXPECT_EQ(1, disks[0]);
-    EXPECT_EQ(std::vector<int>{21}, arraysOf("C:"));
-    EXPECT_EQ(std::vector<int>{20}, arraysOf("D:"));
+    EXPECT_EQ(std::vector<int>{2}, arraysOf("C:"));
+    EXPECT_EQ(std::vector<int>{1}, arraysOf("D:"));
     {
         StdoutCapture capture;
         EXPECT_EQ(-1, KX_VolumeDiskNumbers("Q:", disks));
@@ -102,37 +102,37 @@ TEST_F(OsMapTest, VolumesSystemArrayAndMountedArrays) {
     KX_FixedDriveLetters(sizeof two, two);
     EXPECT_STREQ("CD", two);
 
-    EXPECT_EQ(1u, KX_IsSystemArray(1, 21));
-    EXPECT_EQ(0u, KX_IsSystemArray(1, 20));
-    EXPECT_EQ(0u, KX_IsSystemArray(1, 22));
-    EXPECT_EQ(1u, KX_IsArrayMounted(1, 22));
+    EXPECT_EQ(1u, KX_IsSystemArray(1, 2));
+    EXPECT_EQ(0u, KX_IsSystemArray(1, 1));
+    EXPECT_EQ(0u, KX_IsSystemArray(1, 3));
+    EXPECT_EQ(1u, KX_IsArrayMounted(1, 3));
     EXPECT_EQ(0u, KX_IsArrayMounted(1, 99));
 }
 
 TEST_F(OsMapTest, VolumeSpanningTwoArraysOnAnotherPort) {
     start({{"scsiPort", 5},
-           {"volumes", {{{"letter", "C"}, {"arrays", {20, 21}}}, {{"letter", "F"}, {"arrays", {22}}}}},
+           {"volumes", {{{"letter", "C"}, {"arrays", {1, 2}}}, {{"letter", "F"}, {"arrays", {3}}}}},
            {"drives", {{{"letter", "D"}, {"type", "cdrom"}}}}});
     int ports[KX_MAX_CONFIG_PORTS];
     int count = 0;
     ASSERT_EQ(1u, KX_FindConfigPorts(ports, &count));
     ASSERT_EQ(1, count);
     EXPECT_EQ(5, ports[0]);
-    EXPECT_EQ((std::vector<int>{20, 21}), arraysOf("C:"));
-    EXPECT_EQ(1u, KX_IsSystemArray(1, 20));
-    EXPECT_EQ(1u, KX_IsSystemArray(1, 21));
-    EXPECT_EQ(0u, KX_IsSystemArray(1, 22));
+    EXPECT_EQ((std::vector<int>{1, 2}), arraysOf("C:"));
+    EXPECT_EQ(1u, KX_IsSystemArray(1, 1));
+    EXPECT_EQ(1u, KX_IsSystemArray(1, 2));
+    EXPECT_EQ(0u, KX_IsSystemArray(1, 3));
     char letters[27];
     KX_FixedDriveLetters(sizeof letters, letters);
     EXPECT_STREQ("CF", letters);
 }
 
 TEST_F(OsMapTest, HiddenArrayHasNoDrive) {
-    start(nullptr, {20});
-    EXPECT_EQ("status 3", driveOf(1, 20));
-    EXPECT_EQ("0", driveOf(1, 21));
-    EXPECT_EQ(0u, KX_IsArrayMounted(1, 20));
-    EXPECT_EQ(1u, KX_IsSystemArray(1, 21));
+    start(nullptr, {1});
+    EXPECT_EQ("status 3", driveOf(1, 1));
+    EXPECT_EQ("0", driveOf(1, 2));
+    EXPECT_EQ(0u, KX_IsArrayMounted(1, 1));
+    EXPECT_EQ(1u, KX_IsSystemArray(1, 2));
 }
 
 TEST_F(OsMapTest, MalformedInquiryChainsFindNoPort) {
@@ -142,9 +142,9 @@ TEST_F(OsMapTest, MalformedInquiryChainsFindNoPort) {
         int count = -1;
         EXPECT_EQ(1u, KX_FindConfigPorts(ports, &count)) << fault;
         EXPECT_EQ(0, count) << fault;
-        EXPECT_EQ("status 3", driveOf(1, 21)) << fault;
+        EXPECT_EQ("status 3", driveOf(1, 2)) << fault;
         EXPECT_EQ(std::vector<int>{}, arraysOf("C:")) << fault;
-        EXPECT_EQ(0u, KX_IsSystemArray(1, 21)) << fault;
+        EXPECT_EQ(0u, KX_IsSystemArray(1, 2)) << fault;
         sim_.reset();
     }
 }
@@ -157,7 +157,7 @@ TEST_F(OsMapTest, SeventeenExtentsAreCutToSixteen) {
     EXPECT_EQ(-7, disks[KX_MAX_VOLUME_DISKS]);
     const std::vector<int> arrays = arraysOf("C:");
     EXPECT_EQ(16u, arrays.size());
-    EXPECT_EQ(1u, KX_IsSystemArray(1, 21));
+    EXPECT_EQ(1u, KX_IsSystemArray(1, 2));
 }
 
 TEST_F(OsMapTest, VersionsBlockShowsTheDriverFileOfTheHost) {
@@ -184,14 +184,14 @@ TEST_F(OsMapTest, NoDriverFileNoDriverLine) {
 }
 
 TEST_F(OsMapTest, QueryReportShowsVersionsAndOperatingSystemColumns) {
-    start({{"volumes", {{{"letter", "C"}, {"arrays", {22}}}, {{"letter", "D"}, {"arrays", {20}}}}}}, {21});
+    start({{"volumes", {{{"letter", "C"}, {"arrays", {3}}}, {{"letter", "D"}, {"arrays", {1}}}}}}, {2});
     const testsupport::ProcessResult result = sim_->runVezer({"-M", "-qa"});
     ASSERT_EQ(0, result.exitStatus) << result.standardOutput << result.standardError;
     const std::string& out = result.standardOutput;
     EXPECT_NE(std::string::npos, out.find("<VERSIONS>\n\nvezer:  6.2.0-00060\nrorudo: 6.2.0.60\n")) << out;
-    EXPECT_NE(std::string::npos, out.find("\n20    RAID5          0 No  ")) << out;
-    EXPECT_NE(std::string::npos, out.find("\n21    RAID1     Hidden No  ")) << out;
-    EXPECT_NE(std::string::npos, out.find("\n22    RAID0          1 Yes ")) << out;
+    EXPECT_NE(std::string::npos, out.find("\n 1    RAID5          0 No  ")) << out;
+    EXPECT_NE(std::string::npos, out.find("\n 2    RAID1     Hidden No  ")) << out;
+    EXPECT_NE(std::string::npos, out.find("\n 3    RAID0          1 Yes ")) << out;
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 namespace {
 
 // "-M -qa": every controller, every disk in table order (the group's own device is never listed), the
-// SEP list and the array table. Array 20 has the scan attribute, array 21 holds the system directory,
-// array 22 has read cache only and no name.
+// SEP list and the array table. Array 1 has the scan attribute, array 2 holds the system directory,
+// array 3 has read cache only and no name.
 const char kQueryAll[] = R"golden(
 
 <VERSIONS>
@@ -52,9 +52,9 @@ SEP  ID (SAS Address)  VendorID    ProductID     Rev. Number
 
 A    Type    OS Name   Sys  State     Size   Hide        Id             Task       Task State     %   CA Scan                Name
 -- -------- ---------- --- --------- ------- ---- ------------------ ------------ ------------- ----- -- ---- -------------------------------
-20    RAID5          0 No  NORMAL      1.9TB NO   0x4c3eed1ba6990001 no task           ...       ...  RW Yes                Data
-21    RAID1          1 Yes NORMAL    239.6GB NO   0x4c3eed1ba6990002 no task           ...       ...  RW No             System Disk
-22    RAID0          2 No  NORMAL    921.6GB NO   0x4c3eed1ba6990003 no task           ...       ...   R No                 ...
+ 1    RAID5          0 No  NORMAL      1.9TB NO   0x4c3eed1ba6990001 no task           ...       ...  RW Yes                Data
+ 2    RAID1          1 Yes NORMAL    239.6GB NO   0x4c3eed1ba6990002 no task           ...       ...  RW No             System Disk
+ 3    RAID0          2 No  NORMAL    921.6GB NO   0x4c3eed1ba6990003 no task           ...       ...   R No                 ...
 )golden";
 
 // "-M -qa -v": the disk list gains the Features column, the arrays are shown as blocks.
@@ -95,7 +95,7 @@ SEP  ID (SAS Address)  VendorID    ProductID     Rev. Number
 
 <ARRAY LIST>
 
-<ARRAY:20>
+<ARRAY:1>
 
       OS Name: .......... 0
       System Device: .... No 
@@ -120,7 +120,7 @@ SEP  ID (SAS Address)  VendorID    ProductID     Rev. Number
                     2     972.8GB    0.0MB Online   NoError
                     3     972.8GB    0.0MB Online   NoError
 
-<ARRAY:21>
+<ARRAY:2>
 
       OS Name: .......... 1
       System Device: .... Yes
@@ -144,7 +144,7 @@ SEP  ID (SAS Address)  VendorID    ProductID     Rev. Number
                     4     239.6GB    0.0MB Online   NoError
                     5     239.6GB    0.0MB Online   NoError
 
-<ARRAY:22>
+<ARRAY:3>
 
       OS Name: .......... 2
       System Device: .... No 
@@ -245,9 +245,11 @@ TEST_F(QueryReport, ExactOutput) {
         {{"-M", "-q", "-ct", "5"}, kMissingController},
     };
     for (const auto& c : cases) {
+        std::string line;
+        for (const auto& word : c.args) line += word + " ";
         const auto result = sim_->runVezer(c.args);
-        EXPECT_EQ(c.expected, result.standardOutput) << c.args[1] << " " << c.args[2];
-        EXPECT_EQ(0, result.exitStatus) << c.args[1] << " " << c.args[2];
+        EXPECT_EQ(c.expected, result.standardOutput) << line;
+        EXPECT_EQ(0, result.exitStatus) << line;
     }
 }
 

@@ -51,7 +51,7 @@ class SimControl : public ::testing::Test {
 
 TEST_F(SimControl, ServesTheDefaultScenarioAndDumpsIt) {
     EXPECT_TRUE(socketExists("KXConfig0"));
-    EXPECT_TRUE(socketExists("Device0_20"));
+    EXPECT_TRUE(socketExists("Device1_1"));
     auto model = dump();
     EXPECT_EQ(model["generation"], 1);
     EXPECT_EQ(model["logicalDevices"].size(), 3u);
