@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@ struct ServeOptions {
     std::string dir;
     std::string scenario;
     std::string state;
+    bool exitWithParent = false;       // serve: stop when the process that started it ends
     std::vector<std::string> command;  // exec: the words after "--"
 };
 
@@ -40,6 +42,10 @@ bool parseServeOptions(const std::vector<std::string>& args, bool allowCommand, 
         if (allowCommand && word == "--") {
             options->command.assign(args.begin() + static_cast<std::ptrdiff_t>(i + 1), args.end());
             return true;
+        }
+        if (!allowCommand && word == "--exit-with-parent") {
+            options->exitWithParent = true;
+            continue;
         }
         std::string* target = word == "--dir"        ? &options->dir
                               : word == "--scenario" ? &options->scenario
@@ -80,6 +86,10 @@ int serveCommand(const std::vector<std::string>& args) {
     std::string error;
     if (!parseServeOptions(args, false, &options, &error)) return usage(error);
     if (options.dir.empty()) return usage("serve needs --dir DIR");
+    // Test fixtures ask for this so that a test that crashes leaves no simulator behind holding its
+    // output open.
+    const pid_t parent = getppid();
+    if (options.exitWithParent && (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent)) return 1;
     Model model;
     if (!loadStartModel(options.scenario, options.state, &model, &error)) return usage(error);
     SimState state(std::move(model));

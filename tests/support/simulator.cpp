@@ -47,7 +47,7 @@ bool waitForReadyLine(int fd, std::string* seen) {
 }  // namespace
 
 Simulator::Simulator(const SimulatorOptions& options) : options_(options), dir_(std::make_unique<TempDir>()) {
-    std::vector<std::string> words = {options_.simBinary, "serve", "--dir", dir_->path()};
+    std::vector<std::string> words = {options_.simBinary, "serve", "--exit-with-parent", "--dir", dir_->path()};
     if (!options_.scenarioFile.empty()) words.insert(words.end(), {"--scenario", options_.scenarioFile});
     if (!options_.stateFile.empty()) words.insert(words.end(), {"--state", options_.stateFile});
     std::vector<char*> argv;
