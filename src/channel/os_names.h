@@ -1,5 +1,5 @@
-// The operating-system name of an array: the volume the system shows for it, for the configuration
-// text's "OSN:" field.
+// The operating-system name of an array, for the configuration text's "OSN:" field: the number of the
+// physical drive the system shows for it.
 #pragma once
 
 #include <cstdint>

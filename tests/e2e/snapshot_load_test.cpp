@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,37 @@ TEST_F(SnapshotLoad, ReloadSeesAFailedDisk) {
             seen = std::strcmp(snapshot_->Disks[i].State, "Offline") == 0;
     }
     EXPECT_TRUE(seen);
+}
+
+// With operating-system names asked for, each array's "OSN:" is the physical drive the host shows it as;
+// without, every array says "NONE".
+TEST_F(SnapshotLoad, OsNamesAreThePhysicalDrivesOfTheArrays) {
+    load("");
+    if (HasFatalFailure()) return;
+    auto osNames = [this](bool resolve) {
+        std::vector<char> text(524288, '\0');
+        EXPECT_EQ(KX_STS_SUCCESS,
+                  KX_ApiGetCoreConfigString(&group_, text.data(), 524288, resolve, true, false));
+        std::map<int, std::string> byRoute;  // device route -> OSN value
+        std::istringstream lines(text.data());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("LD: ", 0) != 0) continue;
+            std::istringstream words(line);
+            std::string word, last, osName;
+            int route = -1;
+            while (words >> word) {
+                if (last == "HD:") route = std::stoi(word);
+                if (last == "OSN:") osName = word;
+                last = word;
+            }
+            byRoute[route] = osName;
+        }
+        return byRoute;
+    };
+    const std::map<int, std::string> expected = {{1, "0"}, {2, "1"}, {3, "2"}};
+    EXPECT_EQ(expected, osNames(true));
+    const std::map<int, std::string> none = {{1, "NONE"}, {2, "NONE"}, {3, "NONE"}};
+    EXPECT_EQ(none, osNames(false));
 }
 
 TEST(SnapshotLoadWithoutDriver, FailsWithEmptyCountsAndLeavesTheBufferAlone) {
