@@ -1,16 +1,21 @@
 #include "cli/command_handlers.h"
 
 #include "cli/manage_command.h"
+#include "cli/pending_commands.h"
 #include "cli/top_level_table.h"
 
 namespace {
 
-// Each command's handler is filled in here as the command is built; until then its entry stays null and
-// the entry point reports the command word as unknown.
+// A command whose work is not built yet has a pending handler: it prints its help page when asked and
+// otherwise fails with "command not supported by this build".
 const CommandHandlerEntry kHandlers[] = {
-    {kCommandManage, manageCommand, 1}, {kCommandCreate, nullptr, 2}, {kCommandDelete, nullptr, 2},
-    {kCommandTransform, nullptr, 2},    {kCommandSplit, nullptr, 2},  {kCommandFollow, nullptr, 2},
-    {kCommandCreateCopy, nullptr, 2},
+    {kCommandManage, manageCommand, 1},
+    {kCommandCreate, pendingCreateCommand, 2},
+    {kCommandDelete, pendingDeleteCommand, 2},
+    {kCommandTransform, pendingTransformCommand, 2},
+    {kCommandSplit, pendingSplitCommand, 2},
+    {kCommandFollow, pendingFollowCommand, 2},
+    {kCommandCreateCopy, pendingCreateCopyCommand, 2},
 };
 
 }  // namespace

@@ -1,0 +1,54 @@
+#include "cli/pending_commands.h"
+
+#include <cstring>
+
+#include "cli/help_pages.h"
+#include "cli/output.h"
+
+namespace {
+
+struct PendingCommand {
+    const char* helpPage;
+    bool helpWithoutArguments;  // the page is also printed when no word follows the command word
+    int resultAfterHelp;        // create and create-copy succeed after their page; the others fail
+};
+
+bool asksForHelp(std::int32_t count, const char** words) {
+    return count > 0 && words[0] != nullptr &&
+           (std::strcmp(words[0], "-?") == 0 || std::strcmp(words[0], "--help") == 0);
+}
+
+int runPending(const PendingCommand& command, std::int32_t count, const char** words) {
+    if (asksForHelp(count, words) || (command.helpWithoutArguments && count <= 0)) {
+        print("%s", command.helpPage);
+        return command.resultAfterHelp;
+    }
+    print("command not supported by this build\n");
+    return 0;
+}
+
+}  // namespace
+
+int pendingCreateCommand(std::int32_t count, const char** words) {
+    return runPending({kCreateHelpPage, true, 1}, count, words);
+}
+
+int pendingDeleteCommand(std::int32_t count, const char** words) {
+    return runPending({kDeleteHelpPage, true, 0}, count, words);
+}
+
+int pendingTransformCommand(std::int32_t count, const char** words) {
+    return runPending({kTransformHelpPage, true, 0}, count, words);
+}
+
+int pendingSplitCommand(std::int32_t count, const char** words) {
+    return runPending({kSplitHelpPage, true, 0}, count, words);
+}
+
+int pendingFollowCommand(std::int32_t count, const char** words) {
+    return runPending({kFollowHelpPage, false, 0}, count, words);
+}
+
+int pendingCreateCopyCommand(std::int32_t count, const char** words) {
+    return runPending({kCreateCopyHelpPage, true, 1}, count, words);
+}
