@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/process_runner.h"
 #include "support/simulator.h"
 
 namespace {
@@ -257,6 +258,25 @@ TEST_F(QueryReport, ExactOutput) {
 TEST_F(QueryReport, VerboseBeforeQueryAllIsCleared) {
     const auto result = sim_->runVezer({"-M", "-v", "-qa"});
     EXPECT_EQ(kQueryAll, result.standardOutput);
+}
+
+// The log file gets the header and then exactly the console's text; a log file that cannot be written turns
+// the otherwise successful query into exit status 1.
+TEST_F(QueryReport, LogFileCopyAndWriteFailure) {
+    testsupport::TempDir dir;
+    const auto logged = sim_->runVezer({"-log", dir.file("out.txt"), "-M", "-qa"});
+    EXPECT_EQ(0, logged.exitStatus);
+    EXPECT_EQ(kQueryAll, logged.standardOutput);
+    const std::string log = testsupport::readFile(dir.file("out.txt"));
+    const std::string header = "Command: " + std::string(VEZER_BINARY) + " -log " + dir.file("out.txt") + " -M -qa\n";
+    EXPECT_EQ(0u, log.rfind(header, 0)) << log.substr(0, 200);
+    const std::size_t body = log.find("-----------------------------------\n");
+    ASSERT_NE(std::string::npos, body);
+    EXPECT_EQ(kQueryAll, log.substr(body + 36));
+
+    const auto full = sim_->runVezer({"-log", "/dev/full", "-M", "-qa"});
+    EXPECT_EQ(kQueryAll, full.standardOutput);
+    EXPECT_EQ(1, full.exitStatus);
 }
 
 TEST_F(QueryReport, NothingRequestedFails) {
