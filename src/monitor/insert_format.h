@@ -74,7 +74,7 @@ struct ConversionSpec {
 struct Insert {
     int argument = 0;                                 // 1-8
     std::array<char, kMaxFormatLength + 1> format{};  // the text between the two "!", terminated
-    ConversionSpec spec;
+    ConversionSpec conversion;
     std::size_t length = 0;  // characters the insert spans, from its "%" to its closing "!"
 };
 
@@ -87,35 +87,35 @@ constexpr bool isAsciiDigit(CharT c) {
 // Returns characters consumed, 0 when the text is not a conversion this code supports.
 // allowString admits "s".
 template <typename CharT>
-std::size_t parseConversion(const CharT* text, bool allowString, ConversionSpec& spec) {
-    spec = ConversionSpec{};
+std::size_t parseConversion(const CharT* text, bool allowString, ConversionSpec& conversion) {
+    conversion = ConversionSpec{};
     std::size_t i = 0;
     for (;; ++i) {
         CharT c = text[i];
         if (c == CharT('-')) {
-            spec.leftAlign = true;
+            conversion.leftAlign = true;
         } else if (c == CharT('0')) {
-            spec.zeroPad = true;
+            conversion.zeroPad = true;
         } else if (c == CharT('+')) {
-            spec.plusSign = true;
+            conversion.plusSign = true;
         } else if (c == CharT(' ')) {
-            spec.spaceSign = true;
+            conversion.spaceSign = true;
         } else if (c == CharT('#')) {
-            spec.alternate = true;
+            conversion.alternate = true;
         } else {
             break;
         }
     }
     for (; isAsciiDigit(text[i]); ++i) {
-        spec.width = spec.width * 10 + static_cast<int>(text[i] - CharT('0'));
-        if (spec.width > kMaxFieldWidth) return 0;
+        conversion.width = conversion.width * 10 + static_cast<int>(text[i] - CharT('0'));
+        if (conversion.width > kMaxFieldWidth) return 0;
     }
     if (text[i] == CharT('.')) {
         ++i;
-        spec.precision = 0;
+        conversion.precision = 0;
         for (; isAsciiDigit(text[i]); ++i) {
-            spec.precision = spec.precision * 10 + static_cast<int>(text[i] - CharT('0'));
-            if (spec.precision > kMaxFieldWidth) return 0;
+            conversion.precision = conversion.precision * 10 + static_cast<int>(text[i] - CharT('0'));
+            if (conversion.precision > kMaxFieldWidth) return 0;
         }
     }
     switch (text[i]) {
@@ -125,11 +125,11 @@ std::size_t parseConversion(const CharT* text, bool allowString, ConversionSpec&
         case CharT('x'):
         case CharT('X'):
         case CharT('o'):
-            spec.conversion = static_cast<char>(text[i]);
+            conversion.conversion = static_cast<char>(text[i]);
             return i + 1;
         case CharT('s'):
             if (!allowString) return 0;
-            spec.conversion = 's';
+            conversion.conversion = 's';
             return i + 1;
         default:
             return 0;
@@ -149,7 +149,7 @@ bool parseInsert(const CharT* text, Insert& insert) {
         if (format[formatLength] == CharT(0) || formatLength >= kMaxFormatLength) return false;
         ++formatLength;
     }
-    std::size_t used = parseConversion(format, true, insert.spec);
+    std::size_t used = parseConversion(format, true, insert.conversion);
     if (used == 0 || used != formatLength) return false;
     for (std::size_t i = 0; i < formatLength; ++i) insert.format[i] = static_cast<char>(format[i]);
     insert.argument = static_cast<int>(text[1] - CharT('0'));
@@ -160,27 +160,27 @@ bool parseInsert(const CharT* text, Insert& insert) {
 // Writes an integer conversion with printf's rules for flags, width and precision. "d" and "i" read
 // the 32-bit value as signed, the others as unsigned.
 template <typename CharT>
-void writeInteger(BoundedWriter<CharT>& writer, const ConversionSpec& spec, std::uint32_t value) {
+void writeInteger(BoundedWriter<CharT>& writer, const ConversionSpec& conversion, std::uint32_t value) {
     char digits[12];  // 32 bits in octal is 11 digits
     int digitCount = 0;
     const char* sign = "";
     std::uint32_t magnitude = value;
     unsigned base = 10;
     const char* alphabet = "0123456789abcdef";
-    if (spec.conversion == 'd' || spec.conversion == 'i') {
+    if (conversion.conversion == 'd' || conversion.conversion == 'i') {
         auto signedValue = static_cast<std::int32_t>(value);
         if (signedValue < 0) {
             sign = "-";
             magnitude = 0u - value;
-        } else if (spec.plusSign) {
+        } else if (conversion.plusSign) {
             sign = "+";
-        } else if (spec.spaceSign) {
+        } else if (conversion.spaceSign) {
             sign = " ";
         }
-    } else if (spec.conversion == 'x' || spec.conversion == 'X') {
+    } else if (conversion.conversion == 'x' || conversion.conversion == 'X') {
         base = 16;
-        if (spec.conversion == 'X') alphabet = "0123456789ABCDEF";
-    } else if (spec.conversion == 'o') {
+        if (conversion.conversion == 'X') alphabet = "0123456789ABCDEF";
+    } else if (conversion.conversion == 'o') {
         base = 8;
     }
     do {
@@ -188,15 +188,15 @@ void writeInteger(BoundedWriter<CharT>& writer, const ConversionSpec& spec, std:
         magnitude /= base;
     } while (magnitude != 0);
     // printf writes no digit for a zero value with precision 0.
-    if (spec.precision == 0 && value == 0) digitCount = 0;
+    if (conversion.precision == 0 && value == 0) digitCount = 0;
 
     const char* prefix = "";
-    if (spec.alternate && value != 0) {
-        if (spec.conversion == 'x') prefix = "0x";
-        if (spec.conversion == 'X') prefix = "0X";
+    if (conversion.alternate && value != 0) {
+        if (conversion.conversion == 'x') prefix = "0x";
+        if (conversion.conversion == 'X') prefix = "0X";
     }
-    int zeros = spec.precision > digitCount ? spec.precision - digitCount : 0;
-    if (spec.alternate && spec.conversion == 'o' && zeros == 0 &&
+    int zeros = conversion.precision > digitCount ? conversion.precision - digitCount : 0;
+    if (conversion.alternate && conversion.conversion == 'o' && zeros == 0 &&
         (digitCount == 0 || digits[digitCount - 1] != '0')) {
         zeros = 1;
     }
@@ -204,38 +204,38 @@ void writeInteger(BoundedWriter<CharT>& writer, const ConversionSpec& spec, std:
     for (const char* p = sign; *p != '\0'; ++p) ++prefixLength;
     for (const char* p = prefix; *p != '\0'; ++p) ++prefixLength;
     int body = prefixLength + zeros + digitCount;
-    int padding = spec.width > body ? spec.width - body : 0;
-    bool padWithZeros = spec.zeroPad && !spec.leftAlign && spec.precision < 0;
+    int padding = conversion.width > body ? conversion.width - body : 0;
+    bool padWithZeros = conversion.zeroPad && !conversion.leftAlign && conversion.precision < 0;
     if (padWithZeros) {
         zeros += padding;
         padding = 0;
     }
-    if (!spec.leftAlign) {
+    if (!conversion.leftAlign) {
         for (int i = 0; i < padding; ++i) writer.put(CharT(' '));
     }
     writer.putAscii(sign);
     writer.putAscii(prefix);
     for (int i = 0; i < zeros; ++i) writer.put(CharT('0'));
     for (int i = digitCount - 1; i >= 0; --i) writer.put(static_cast<CharT>(digits[i]));
-    if (spec.leftAlign) {
+    if (conversion.leftAlign) {
         for (int i = 0; i < padding; ++i) writer.put(CharT(' '));
     }
 }
 
 // Writes a string conversion: precision limits the characters taken, width pads with blanks.
 template <typename CharT>
-void writeString(BoundedWriter<CharT>& writer, const ConversionSpec& spec, const CharT* text) {
+void writeString(BoundedWriter<CharT>& writer, const ConversionSpec& conversion, const CharT* text) {
     int length = 0;
-    while (text[length] != CharT(0) && (spec.precision < 0 || length < spec.precision) &&
+    while (text[length] != CharT(0) && (conversion.precision < 0 || length < conversion.precision) &&
            length <= kMaxFieldWidth + 1) {
         ++length;
     }
-    int padding = spec.width > length ? spec.width - length : 0;
-    if (!spec.leftAlign) {
+    int padding = conversion.width > length ? conversion.width - length : 0;
+    if (!conversion.leftAlign) {
         for (int i = 0; i < padding; ++i) writer.put(CharT(' '));
     }
     for (int i = 0; i < length; ++i) writer.put(text[i]);
-    if (spec.leftAlign) {
+    if (conversion.leftAlign) {
         for (int i = 0; i < padding; ++i) writer.put(CharT(' '));
     }
 }
@@ -250,10 +250,10 @@ void expandInserts(BoundedWriter<CharT>& writer, const CharT* templateText,
         Insert insert;
         if (*p == CharT('%') && parseInsert(p, insert)) {
             std::uint32_t value = arguments[static_cast<std::size_t>(insert.argument - 1)];
-            if (insert.spec.conversion == 's') {
-                writeString(writer, insert.spec, lookupName(value));
+            if (insert.conversion.conversion == 's') {
+                writeString(writer, insert.conversion, lookupName(value));
             } else {
-                writeInteger(writer, insert.spec, value);
+                writeInteger(writer, insert.conversion, value);
             }
             p += insert.length;
         } else {
@@ -276,8 +276,8 @@ bool formatIntegers(BoundedWriter<CharT>& writer, const CharT* format,
             ++p;
             continue;
         }
-        ConversionSpec spec;
-        std::size_t used = parseConversion(p + 1, false, spec);
+        ConversionSpec conversion;
+        std::size_t used = parseConversion(p + 1, false, conversion);
         if (used == 0) {
             usable = false;
         } else {
@@ -297,9 +297,9 @@ bool formatIntegers(BoundedWriter<CharT>& writer, const CharT* format,
             writer.put(CharT('%'));
             p += 2;
         } else {
-            ConversionSpec spec;
-            p += 1 + parseConversion(p + 1, false, spec);
-            writeInteger(writer, spec, values[next++]);
+            ConversionSpec conversion;
+            p += 1 + parseConversion(p + 1, false, conversion);
+            writeInteger(writer, conversion, values[next++]);
         }
     }
     return true;
