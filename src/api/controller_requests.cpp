@@ -4,8 +4,8 @@
 #include "channel/kx_status.h"
 #include "config/discovery.h"
 #include "config/kx_core.h"
-#include "config/le_bytes.h"
-#include "config/tracked_block.h"
+#include "channel/le_bytes.h"
+#include "channel/tracked_block.h"
 
 namespace {
 

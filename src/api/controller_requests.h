@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "config/group_record.h"
+#include "channel/group_record.h"
 
 inline constexpr std::uint32_t KX_CMD_RESCAN = 16;
 inline constexpr std::uint32_t KX_CMD_BUZZER_ON = 45;

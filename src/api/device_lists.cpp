@@ -5,7 +5,7 @@
 
 #include "channel/kx_status.h"
 #include "config/core_number.h"
-#include "config/tracked_block.h"
+#include "channel/tracked_block.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "config/group_record.h"
+#include "channel/group_record.h"
 
 inline constexpr std::uint32_t KX_ROUTE_NAME_SIZE = 80;
 using KX_RouteSlot = char[KX_ROUTE_NAME_SIZE];

@@ -1,8 +1,8 @@
 #include "api/request_runner.h"
 
 #include "channel/kx_status.h"
-#include "config/le_bytes.h"
-#include "config/tracked_block.h"
+#include "channel/le_bytes.h"
+#include "channel/tracked_block.h"
 
 std::uint64_t KX_ListRequestSize(std::uint64_t n) {
     return ((n + 64) * 16 + 511) / 512 * 512;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "config/group_record.h"
+#include "channel/group_record.h"
 #include "config/kx_core.h"
 
 inline constexpr std::uint32_t KX_FIXED_REQUEST_SIZE = 1024;

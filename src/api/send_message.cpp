@@ -2,7 +2,7 @@
 
 #include "api/request_runner.h"
 #include "channel/kx_status.h"
-#include "config/le_bytes.h"
+#include "channel/le_bytes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "config/group_record.h"
+#include "channel/group_record.h"
 
 inline constexpr std::uint32_t KX_CMD_SEND_MESSAGE = 39;
 

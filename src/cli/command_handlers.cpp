@@ -1,6 +1,6 @@
 #include "cli/command_handlers.h"
 
-#include "cli/manage_command.h"
+#include "cli/manage/manage_command.h"
 #include "cli/pending_commands.h"
 #include "cli/top_level_table.h"
 
@@ -15,7 +15,7 @@ const CommandHandlerEntry kHandlers[] = {
     {kCommandTransform, pendingTransformCommand, 2},
     {kCommandSplit, pendingSplitCommand, 2},
     {kCommandFollow, pendingFollowCommand, 2},
-    {kCommandCreateCopy, pendingCreateCopyCommand, 2},
+    {kCommandCreateCopy, pendingCreateCopyCommand, 2, true},
 };
 
 }  // namespace

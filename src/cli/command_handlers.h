@@ -3,9 +3,7 @@
 
 #include <cstdint>
 
-// A command handler gets a word count and a pointer into the argument vector copy, and returns non-zero
-// when the command succeeded on the current controller group, 0 when it failed (after its own message).
-using CommandHandler = int (*)(std::int32_t count, const char** words);
+#include "frontend/command_context.h"
 
 struct CommandHandlerEntry {
     std::int32_t id;         // TopLevelCommand
@@ -13,6 +11,9 @@ struct CommandHandlerEntry {
     // Words of the copy that the handler does not see: 1 (the program name; the manage handler's first
     // word is the command word itself) or 2 (the program name and the command word).
     std::int32_t wordsSkipped;
+    // The create-copy command clears the shared seen-option set itself, after its own start-up; every
+    // other command gets it cleared before its handler runs.
+    bool clearsSeenOptionsItself = false;
 };
 
 // Returns the entry for a command id, or null when the id has no handler (ids 7, 9, 10, unknown ids).

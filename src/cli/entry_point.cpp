@@ -7,9 +7,9 @@
 #include "cli/groups.h"
 #include "cli/help_pages.h"
 #include "cli/log_option.h"
-#include "cli/option_table.h"
-#include "cli/output.h"
 #include "cli/top_level_table.h"
+#include "frontend/option_table.h"
+#include "frontend/output.h"
 #include "platform/platform.h"
 
 namespace {
@@ -25,7 +25,7 @@ struct GroupTally {
 
 // Looks up the command word and runs its command on the current group. Returns false when the word names
 // no runnable command: the run then ends at once.
-bool dispatchCommand(ArgumentVector& args, GroupTally& tally) {
+bool dispatchCommand(ArgumentVector& args, const CommandContext& context, GroupTally& tally) {
     clearSeenOptions();
     const std::int32_t id = lookupOption(kTopLevelTable, args.words[1]);
     if (id == kCommandHelp) {
@@ -38,9 +38,9 @@ bool dispatchCommand(ArgumentVector& args, GroupTally& tally) {
         print("unknown top level command, use  -? for help\n");
         return false;
     }
-    // The create-copy handler clears the set itself, after its own start-up.
-    if (id != kCommandCreateCopy) clearSeenOptions();
-    const int result = entry->handler(args.count - entry->wordsSkipped, args.words + entry->wordsSkipped);
+    if (!entry->clearsSeenOptionsItself) clearSeenOptions();
+    const int result =
+        entry->handler(context, args.count - entry->wordsSkipped, args.words + entry->wordsSkipped);
     if (result != 0) {
         ++tally.succeeded;
     } else {
@@ -82,13 +82,14 @@ int runEntryPoint(int argc, const char* const* argv) {
 
     GroupTally tally;
     for (int pass = 0; pass < selectedGroupPasses(); ++pass) {
-        enterGroup(pass);
-        if (!dispatchCommand(args, tally)) {
+        const CommandContext context = enterGroup(pass);
+        if (!dispatchCommand(args, context, tally)) {
             closeLogFile();
             return 1;
         }
     }
-    if (tally.succeeded > 0 && tally.failed > 0) print("the command was successful on some controller groups\n");
+    if (tally.succeeded > 0 && tally.failed > 0)
+        print("the command was successful on some controller groups\n");
     if (closeLogFile() != 0) return 1;
     return tally.succeeded > 0 ? 0 : 1;
 }

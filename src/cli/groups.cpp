@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "channel/kx_status.h"
-#include "cli/output.h"
 #include "config/discovery.h"
 #include "config/snapshot.h"
+#include "frontend/output.h"
 
 namespace {
 
@@ -181,20 +181,22 @@ int selectedGroupPasses() {
     return gSelection.helpMode ? 1 : gSelection.count;
 }
 
-void enterGroup(int pass) {
+CommandContext enterGroup(int pass) {
+    // The snapshot is large (its capacities are fixed): one for the process, in static storage.
+    static ConfigSnapshot snapshot{};
+    CommandContext context;
+    context.snapshot = &snapshot;
     if (gSelection.helpMode || pass < 0 || pass >= gSelection.count) {
         gCurrentGroup = -1;
-        return;
+        return context;
     }
     gCurrentGroup = indexOfGroup(gDiscovered, gSelection.numbers[pass]);
-    if (gCurrentGroup < 0) return;
+    if (gCurrentGroup < 0) return context;
     const KX_GroupRecord& group = gDiscovered.records[gCurrentGroup];
     if (gDiscovered.count > 1 && !gFollowMode) printGroupBanner(group.number);
-    LoadConfigSnapshot(&group, &gConfigSnapshot);
-}
-
-const KX_GroupRecord* currentGroup() {
-    return gCurrentGroup < 0 ? nullptr : &gDiscovered.records[gCurrentGroup];
+    LoadConfigSnapshot(&group, &snapshot);
+    context.group = &group;
+    return context;
 }
 
 bool followMode() {

@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-#include "config/group_record.h"
+#include "channel/group_record.h"
+#include "frontend/command_context.h"
 
 inline constexpr int kMaxControllerGroups = 8;
 
@@ -36,12 +37,10 @@ int selectedGroupPasses();
 
 // Entry point step 9, before the command is dispatched: makes the group of pass (0-based) the current
 // group, prints its banner when several groups exist and the run is not in follow mode, and loads its
-// snapshot into gConfigSnapshot (the result is not judged here: a failed load leaves no controllers). In
-// help mode it does nothing: the snapshot stays empty and there is no current group.
-void enterGroup(int pass);
-
-// The record of the group being visited; null before the first pass and in help mode.
-const KX_GroupRecord* currentGroup();
+// snapshot (the result is not judged here: a failed load leaves no controllers). Returns the context the
+// command runs on: the group and the process's one snapshot. In help mode it loads nothing and the
+// context has no group.
+CommandContext enterGroup(int pass);
 
 // Whether "-F" or "--follow" is on the command line (banners are then not printed).
 bool followMode();

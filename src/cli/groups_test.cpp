@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/snapshot_fixture_test.h"
+#include "frontend/snapshot_fixture_test.h"
 
 namespace {
 

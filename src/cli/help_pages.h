@@ -1,11 +1,9 @@
-// The help pages, one per top-level command, each printed whole through "%s".
+// The help pages, one per top-level command, each printed whole through "%s". The array commands' and
+// the follow command's pages live with their commands.
 #pragma once
 
-extern const char* const kTopLevelHelpPage;    // vezer -?
-extern const char* const kManageHelpPage;      // vezer -M
-extern const char* const kCreateHelpPage;      // vezer -C
-extern const char* const kDeleteHelpPage;      // vezer -D
-extern const char* const kCreateCopyHelpPage;  // vezer -CC
-extern const char* const kTransformHelpPage;   // vezer -T
-extern const char* const kSplitHelpPage;       // vezer -S
-extern const char* const kFollowHelpPage;      // vezer -F
+#include "arrays/help_pages.h"
+#include "monitor/help_page_follow.h"
+
+extern const char* const kTopLevelHelpPage;  // vezer -?
+extern const char* const kManageHelpPage;    // vezer -M

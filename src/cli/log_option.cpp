@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "cli/output.h"
+#include "frontend/output.h"
 
 namespace {
 

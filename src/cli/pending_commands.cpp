@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "cli/help_pages.h"
-#include "cli/output.h"
+#include "frontend/output.h"
 
 namespace {
 
@@ -29,26 +29,26 @@ int runPending(const PendingCommand& command, std::int32_t count, const char** w
 
 }  // namespace
 
-int pendingCreateCommand(std::int32_t count, const char** words) {
+int pendingCreateCommand(const CommandContext&, std::int32_t count, const char** words) {
     return runPending({kCreateHelpPage, true, 1}, count, words);
 }
 
-int pendingDeleteCommand(std::int32_t count, const char** words) {
+int pendingDeleteCommand(const CommandContext&, std::int32_t count, const char** words) {
     return runPending({kDeleteHelpPage, true, 0}, count, words);
 }
 
-int pendingTransformCommand(std::int32_t count, const char** words) {
+int pendingTransformCommand(const CommandContext&, std::int32_t count, const char** words) {
     return runPending({kTransformHelpPage, true, 0}, count, words);
 }
 
-int pendingSplitCommand(std::int32_t count, const char** words) {
+int pendingSplitCommand(const CommandContext&, std::int32_t count, const char** words) {
     return runPending({kSplitHelpPage, true, 0}, count, words);
 }
 
-int pendingFollowCommand(std::int32_t count, const char** words) {
+int pendingFollowCommand(const CommandContext&, std::int32_t count, const char** words) {
     return runPending({kFollowHelpPage, false, 0}, count, words);
 }
 
-int pendingCreateCopyCommand(std::int32_t count, const char** words) {
+int pendingCreateCopyCommand(const CommandContext&, std::int32_t count, const char** words) {
     return runPending({kCreateCopyHelpPage, true, 1}, count, words);
 }

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
-int pendingCreateCommand(std::int32_t count, const char** words);
-int pendingDeleteCommand(std::int32_t count, const char** words);
-int pendingTransformCommand(std::int32_t count, const char** words);
-int pendingSplitCommand(std::int32_t count, const char** words);
-int pendingFollowCommand(std::int32_t count, const char** words);
-int pendingCreateCopyCommand(std::int32_t count, const char** words);
+#include "frontend/command_context.h"
+
+int pendingCreateCommand(const CommandContext& context, std::int32_t count, const char** words);
+int pendingDeleteCommand(const CommandContext& context, std::int32_t count, const char** words);
+int pendingTransformCommand(const CommandContext& context, std::int32_t count, const char** words);
+int pendingSplitCommand(const CommandContext& context, std::int32_t count, const char** words);
+int pendingFollowCommand(const CommandContext& context, std::int32_t count, const char** words);
+int pendingCreateCopyCommand(const CommandContext& context, std::int32_t count, const char** words);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "cli/option_table.h"
+#include "frontend/option_table.h"
 
 enum TopLevelCommand : std::int32_t {
     kCommandManage = 1,

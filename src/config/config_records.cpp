@@ -1,7 +1,7 @@
 #include "config/config_records.h"
 
 #include "config/kx_core.h"
-#include "config/le_bytes.h"
+#include "channel/le_bytes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "channel/kxtl.h"
 #include "config/config_text.h"
 #include "config/config_text_format.h"
-#include "config/group_record.h"
+#include "channel/group_record.h"
 #include "config/kx_core.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/core_number.h"
-#include "config/group_record.h"
+#include "channel/group_record.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "channel/kxtl.h"
-#include "config/le_bytes.h"
+#include "channel/le_bytes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "config/group_record.h"
+#include "channel/group_record.h"
 
 // Probes the groups under the process-wide lock and writes one record per group whose configuration
 // device opens into destination (destinationSize bytes). Returns KX_STS_SUCCESS with *count set (0 when

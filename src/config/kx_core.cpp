@@ -6,8 +6,8 @@
 #include "channel/kxtl.h"
 #include "config/config_records.h"
 #include "config/core_number.h"
-#include "config/le_bytes.h"
-#include "config/tracked_block.h"
+#include "channel/le_bytes.h"
+#include "channel/tracked_block.h"
 
 namespace {
 

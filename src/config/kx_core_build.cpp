@@ -5,7 +5,7 @@
 #include "channel/kxtl.h"
 #include "config/config_records.h"
 #include "config/kx_core.h"
-#include "config/le_bytes.h"
+#include "channel/le_bytes.h"
 
 namespace {
 

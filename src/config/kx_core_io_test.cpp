@@ -6,10 +6,10 @@
 
 #include "channel/kxtl.h"
 #include "config/kx_core.h"
-#include "config/le_bytes.h"
+#include "channel/le_bytes.h"
 #include "config/reply_fixture_test.h"
 #include "config/scripted_driver_test.h"
-#include "config/tracked_block.h"
+#include "channel/tracked_block.h"
 #include "support/process_runner.h"
 
 namespace {

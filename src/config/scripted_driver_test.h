@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "config/le_bytes.h"
+#include "channel/le_bytes.h"
 #include "platform/device_frame.h"
 #include "support/process_runner.h"
 

@@ -2,13 +2,11 @@
 
 #include <new>
 
+#include "channel/group_record.h"
 #include "channel/kx_status.h"
 #include "config/config_text.h"
 #include "config/config_tokenizer.h"
-#include "config/group_record.h"
 #include "config/snapshot_parser.h"
-
-ConfigSnapshot gConfigSnapshot{};
 
 namespace {
 

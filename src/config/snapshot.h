@@ -139,10 +139,6 @@ struct ConfigSnapshot {
     SnapshotSep Seps[kSnapshotMaxSeps];  // by the record number after "SEP:" (0-3)
 };
 
-// The program's one snapshot: zero-filled at start, it belongs to the controller group being processed
-// and is overwritten when another group is loaded.
-extern ConfigSnapshot gConfigSnapshot;
-
 // Fetches the group's configuration text (plain, compact, no OS names) and parses it into snapshot.
 // Returns 1 when the whole text was parsed, 0 when the text could not be fetched or had a syntax error.
 // Either way the four counts start from 0 and the records are not cleared: what the text does not mention

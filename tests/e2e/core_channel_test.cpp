@@ -11,7 +11,7 @@
 #include "api/send_message.h"
 #include "channel/kx_status.h"
 #include "config/discovery.h"
-#include "config/group_record.h"
+#include "channel/group_record.h"
 #include "support/process_runner.h"
 #include "support/simulator.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "channel/os_mapping.h"
-#include "cli/stdout_capture_for_tests.h"
-#include "cli/versions_report.h"
+#include "frontend/stdout_capture_for_tests.h"
+#include "cli/report/versions_report.h"
 #include "support/process_runner.h"
 #include "support/simulator.h"
 

@@ -16,7 +16,7 @@
 
 #include "channel/kx_status.h"
 #include "config/config_text.h"
-#include "config/group_record.h"
+#include "channel/group_record.h"
 #include "config/snapshot.h"
 #include "support/process_runner.h"
 #include "support/simulator.h"

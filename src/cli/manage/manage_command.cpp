@@ -1,0 +1,94 @@
+#include "cli/manage/manage_command.h"
+
+#include <cstring>
+
+#include "cli/groups.h"
+#include "cli/help_pages.h"
+#include "cli/manage/manage_controller_ops.h"
+#include "cli/manage/manage_options.h"
+#include "cli/manage/manage_parser.h"
+#include "cli/report/query_report.h"
+#include "config/snapshot.h"
+#include "frontend/option_table.h"
+#include "frontend/output.h"
+
+namespace {
+
+using ManageOperation = int (*)(const ManageRequest& request);
+
+// For the operations whose routines are not part of this build yet: says so and fails, so that nothing
+// looks done that was not.
+int notSupported(const ManageRequest&) {
+    print("operation not supported by this build\n");
+    return 0;
+}
+
+struct ManageOperationEntry {
+    std::int32_t command;
+    ManageOperation operation;
+};
+
+const ManageOperationEntry kOperations[] = {
+    {kManageQuery, queryReport},
+    {kManageAddSpare, notSupported},
+    {kManageRemoveSpare, notSupported},
+    {kManageRemoveAllSpares, notSupported},
+    {kManageAddGlobalSpare, notSupported},
+    {kManageRemoveGlobalSpare, notSupported},
+    {kManageCacheArray, notSupported},
+    {kManageCacheDisk, notSupported},
+    {kManageCheckStart, notSupported},
+    {kManageCheckEnd, notSupported},
+    {kManageCheckBitmapStart, notSupported},
+    {kManageCheckBitmapEnd, notSupported},
+    {kManagePriority, notSupported},
+    {kManageTask, notSupported},
+    {kManageUnlink, notSupported},
+    {kManageInitializeDisk, notSupported},
+    {kManageClearMetadata, notSupported},
+    {kManagePrepareToRemove, notSupported},
+    {kManageRecoverArray, notSupported},
+    {kManageHide, notSupported},
+    {kManageUnhide, notSupported},
+    {kManageName, notSupported},
+    {kManageScanArray, notSupported},
+    {kManageSecureErase, notSupported},
+    {kManageBlink, notSupported},
+    {kManageSmartPoll, notSupported},
+    {kManageSetWwid, notSupported},
+    {kManageGetEvent, notSupported},
+    {kManageRescan, rescanDisks},
+    {kManageBuzzOn, buzzerOn},
+    {kManageBuzzOff, buzzerOff},
+    {kManageSmartGet, notSupported},
+    {kManageFlash, notSupported},
+    {kManageFlashRead, notSupported},
+    {kManageGetStats, notSupported},
+};
+
+bool isHelpWord(const char* word) {
+    return std::strcmp(word, "-?") == 0 || std::strcmp(word, "--help") == 0;
+}
+
+}  // namespace
+
+int dispatchManageOperation(const ManageRequest& request) {
+    if (request.command == 0) return printOptionTable(kManageOptionTable);
+    for (const ManageOperationEntry& entry : kOperations)
+        if (entry.command == request.command) return entry.operation(request);
+    return notSupported(request);
+}
+
+int manageCommand(const CommandContext& context, std::int32_t count, const char** words) {
+    if (count <= 1 || isHelpWord(words[1])) {
+        print("%s", kManageHelpPage);
+        return 1;
+    }
+    // Commands read a fresh view: the configuration may have moved on since the group was entered.
+    LoadConfigSnapshot(context.group, context.snapshot);
+    ManageRequest request;
+    request.group = context.group;
+    request.snapshot = context.snapshot;
+    if (!parseManageRequest(count, words, &request)) return 0;
+    return dispatchManageOperation(request);
+}

@@ -1,0 +1,12 @@
+// The manage operations that act on the whole controller group: rescanning the disks and the alarm
+// buzzer. Each sends one request to the current group and returns 1, or prints why not and returns 0.
+#pragma once
+
+#include "frontend/manage_request.h"
+
+// "-rsc": KX_ApiRescan; anything but success prints "rescan failure\n".
+int rescanDisks(const ManageRequest& request);
+
+// "-bon" and "-boff": KX_ApiBuzz with on 1 or 0; anything but success prints "Buzz failure\n".
+int buzzerOn(const ManageRequest& request);
+int buzzerOff(const ManageRequest& request);

@@ -1,0 +1,57 @@
+// The controller list and the SEP (enclosure processor) list of the query report.
+#include <algorithm>
+
+#include "cli/report/query_report.h"
+#include "frontend/output.h"
+#include "frontend/snapshot_queries.h"
+
+namespace {
+
+void printControllerLine(const SnapshotController& c) {
+    print("  %d    %-12s %12llx  %2d   0x%04x 0x%04x   0x%04x   0x%04x   0x%016llx %s\n", c.Number, c.Name,
+          static_cast<unsigned long long>(c.SerialNumber), c.NumberOfPorts, c.PciVendorID, c.PciDeviceID,
+          c.PciSubVendorID, c.PciSubDeviceID, static_cast<unsigned long long>(c.ID), c.BiosBuild);
+}
+
+}  // namespace
+
+int controllerReport(const ManageRequest& request) {
+    const ConfigSnapshot& snapshot = *request.snapshot;
+    print("\n<CONTROLLER LIST>\n");
+    if (snapshot.ControllerCount == 0) {
+        print("<no controllers found>\n");
+        return 1;
+    }
+    print("                                        PCI    PCI      PCI       PCI\n");
+    print(
+        "                      Serial     Port  Vendor Device SubVendor SubDevice     SAS Address    BIOS\n");
+    print(
+        "Number     Type       Number     Count  Id     Id       Id        Id           (WWID)       "
+        "Version\n");
+    print(
+        "------ ------------ ------------ ----- ------ ------ --------- --------- ------------------ "
+        "----------\n");
+    const int requested = std::clamp(request.controllerCount, 0, kManageMaxControllers);
+    for (int i = 0; i < requested; ++i) {
+        const int number = request.controllers[i];
+        // A count from the text beyond the one controller record there is room for names nothing more.
+        if (number < 0 || number >= controllerRecordCount(snapshot)) {
+            print("controller %d not found\n", number);
+            continue;
+        }
+        printControllerLine(snapshot.Controllers[number]);
+    }
+    return 1;
+}
+
+int sepReport(const ConfigSnapshot& snapshot) {
+    print("\n<SEP LIST>                                            Serial\n");
+    print("SEP  ID (SAS Address)  VendorID    ProductID     Rev. Number\n");
+    print("--- ------------------ -------- ---------------- ---- --------\n");
+    for (int i = 0; i < sepRecordCount(snapshot); ++i) {
+        const SnapshotSep& sep = snapshot.Seps[i];
+        print("%-3d 0x%016llx %-8s %-16s %-4s %-8s\n", i, static_cast<unsigned long long>(sep.ID), sep.Vendor,
+              sep.Product, sep.Revision, sep.SerialNumber);
+    }
+    return 1;
+}

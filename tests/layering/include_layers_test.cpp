@@ -1,0 +1,26 @@
+#include "include_layers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(IncludeLayers, SourceTreeFollowsTheLayers) {
+    const auto violations = includeLayerViolations(VEZER_SOURCE_DIR "/src");
+    for (const auto& v : violations) ADD_FAILURE() << v;
+    EXPECT_TRUE(violations.empty());
+}
+
+// The fixture tree breaks each rule once; the checker must report exactly those lines.
+TEST(IncludeLayers, FixtureTreeReportsEveryBrokenRule) {
+    const std::vector<std::string> expected = {
+        "arrays/create.cpp:3: arrays includes the command folder monitor",
+        "config/walk.cpp:3: config includes upward from frontend",
+        "config/walk.cpp:4: operating-system header <unistd.h>",
+        "frontend/print.cpp:2: frontend includes upward from cli",
+        "frontend/print.cpp:4: tests _WIN32 outside the platform layer",
+        "frontend/print.cpp:7: test support outside a test",
+    };
+    EXPECT_EQ(expected, includeLayerViolations(VEZER_SOURCE_DIR "/tests/layering/fixture/src"));
+}
+
+}  // namespace
