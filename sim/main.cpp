@@ -9,8 +9,8 @@ namespace {
 
 constexpr char kUsage[] =
     "usage:\n"
-    "  rorudo-sim serve --dir DIR [--scenario FILE] [--state FILE] [--exit-with-parent]\n"
-    "  rorudo-sim exec [--dir DIR] [--scenario FILE] [--state FILE] -- COMMAND [ARG...]\n"
+    "  rorudo-sim serve --dir DIR [--scenario FILE] [--state FILE] [--files MOUNT] [--exit-with-parent]\n"
+    "  rorudo-sim exec [--dir DIR] [--scenario FILE] [--state FILE] [--files MOUNT] -- COMMAND [ARG...]\n"
     "  rorudo-sim ctl --dir DIR VERB [ARG...]\n"
     "      dump | journal [--clear] | inject --command CODE --status S [--count N] | stale [--count N]\n"
     "      reply --read CODE (--file FILE | --clear) | disk (fail|remove|insert|smart-error) ROUTE\n"

@@ -14,6 +14,7 @@
 
 #include "app/model_source.h"
 #include "control/ctl_client.h"
+#include "fuse/device_files.h"
 #include "model/scenarios.h"
 #include "server/server.h"
 
@@ -26,6 +27,7 @@ struct ServeOptions {
     std::string dir;
     std::string scenario;
     std::string state;
+    std::string files;                 // mount point of the device files (empty: none)
     bool exitWithParent = false;       // serve: stop when the process that started it ends
     std::vector<std::string> command;  // exec: the words after "--"
 };
@@ -50,6 +52,7 @@ bool parseServeOptions(const std::vector<std::string>& args, bool allowCommand, 
         std::string* target = word == "--dir"        ? &options->dir
                               : word == "--scenario" ? &options->scenario
                               : word == "--state"    ? &options->state
+                              : word == "--files"    ? &options->files
                                                      : nullptr;
         if (target == nullptr) {
             *error = "unknown option \"" + word + "\"";
@@ -69,6 +72,14 @@ Server* signalledServer = nullptr;
 
 extern "C" void stopOnSignal(int) {
     if (signalledServer != nullptr) signalledServer->stop();
+}
+
+// Mounts the device files when asked and serves them from the server's loop.
+bool mountDeviceFiles(const std::string& mountPoint, Server& server, DeviceFiles& files, std::string* error) {
+    if (mountPoint.empty()) return true;
+    if (!files.mount(mountPoint, error)) return false;
+    server.watch(files.descriptor(), [&files] { return files.serveOne(); });
+    return true;
 }
 
 void installStopHandler(int signalNumber) {
@@ -95,6 +106,8 @@ int serveCommand(const std::vector<std::string>& args) {
     SimState state(std::move(model));
     Server server(state, options.dir, options.state);
     if (!server.listen(&error)) return usage(error);
+    DeviceFiles files(state);  // unmounted before the server goes
+    if (!mountDeviceFiles(options.files, server, files, &error)) return usage(error);
     signal(SIGPIPE, SIG_IGN);
     signalledServer = &server;
     installStopHandler(SIGINT);
@@ -124,7 +137,9 @@ int execCommand(const std::vector<std::string>& args) {
     {
         SimState state(std::move(model));
         Server server(state, options.dir, options.state);
-        if (!server.listen(&error)) {
+        DeviceFiles files(state);
+        if (!server.listen(&error) || !mountDeviceFiles(options.files, server, files, &error)) {
+            files.unmount();
             if (privateDir) std::filesystem::remove_all(options.dir);
             return usage(error);
         }

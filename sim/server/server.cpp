@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -24,8 +25,8 @@
 #include "control/control_verbs.h"
 #include "model/model_json.h"
 #include "oshost/host_files.h"
-#include "oshost/os_devices.h"
 #include "platform/device_frame.h"
+#include "wire/device_names.h"
 
 namespace sim {
 namespace {
@@ -61,20 +62,6 @@ int listenOn(const std::string& path, std::string* error) {
     return fd;
 }
 
-// The device names the model reports: the configuration device and one route device per device.
-std::set<std::string> deviceNames(const Model& model) {
-    std::set<std::string> names = {kConfigDevice};
-    auto add = [&](std::uint16_t core, std::uint16_t device) {
-        if (device != 0) names.insert("Device" + std::to_string(core) + "_" + std::to_string(device));
-    };
-    for (const Disk& disk : model.disks)
-        if (disk.present) add(disk.coreRoute, disk.deviceRoute);
-    for (const LogicalDevice& device : model.logicalDevices) add(device.coreRoute, device.deviceRoute);
-    for (const Sep& sep : model.seps) add(sep.coreRoute, sep.deviceRoute);
-    names.merge(osDeviceNames(model));
-    return names;
-}
-
 struct Connection {
     int fd = -1;
     bool control = false;
@@ -98,6 +85,7 @@ struct Server::Impl {
     std::map<int, Connection> connections;
     std::vector<std::uint8_t> chunk = std::vector<std::uint8_t>(kReadChunk);  // the loop's read buffer
     std::tuple<std::uint64_t, std::size_t, bool> savedFingerprint{};
+    std::vector<std::pair<int, std::function<bool()>>> watched;  // further descriptors served in the loop
 
     Impl(SimState& s, std::string d, std::string f) : state(s), dir(std::move(d)), stateFile(std::move(f)) {}
 
@@ -268,6 +256,8 @@ struct Server::Impl {
                 polled.push_back({fd, POLLIN, 0});
                 listenerNames.push_back(name);
             }
+            std::size_t firstWatched = polled.size();
+            for (const auto& [fd, serve] : watched) polled.push_back({fd, POLLIN, 0});
             std::size_t firstConnection = polled.size();
             for (const auto& [fd, connection] : connections) {
                 // A connection with a reply still to send is not read from: that bounds its buffers.
@@ -285,7 +275,15 @@ struct Server::Impl {
                 while (::read(wake[0], drained, sizeof drained) > 0) {
                 }
             }
-            for (std::size_t i = 1; i < firstConnection; ++i) {
+            std::vector<int> unwatched;
+            for (std::size_t i = firstWatched; i < firstConnection; ++i) {
+                if (polled[i].revents == 0) continue;
+                if (!watched[i - firstWatched].second()) unwatched.push_back(polled[i].fd);
+                afterRequest();
+            }
+            for (int fd : unwatched)
+                std::erase_if(watched, [fd](const auto& entry) { return entry.first == fd; });
+            for (std::size_t i = 1; i < firstWatched; ++i) {
                 if (polled[i].revents == 0) continue;
                 auto found = listeners.find(listenerNames[i - 1]);
                 if (found != listeners.end() && found->second == polled[i].fd)
@@ -348,6 +346,10 @@ void Server::run() {
     impl_->loop();
     impl_->state.tick();
     impl_->saveState();
+}
+
+void Server::watch(int fd, std::function<bool()> onReadable) {
+    impl_->watched.emplace_back(fd, std::move(onReadable));
 }
 
 void Server::stop() {

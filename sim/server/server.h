@@ -7,6 +7,7 @@
 // every change and at the end.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,11 @@ class Server {
 
     // Creates the folder when missing and listens on every device socket. False with *error on failure.
     bool listen(std::string* error);
+
+    // Serves fd in the same loop: onReadable runs whenever fd is readable, and the sockets and the state
+    // file are then brought up to date as after any request. Once onReadable returns false, fd is no
+    // longer watched.
+    void watch(int fd, std::function<bool()> onReadable);
 
     // Serves until stop() is called (from any thread or a signal handler) and returns.
     void run();

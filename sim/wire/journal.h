@@ -30,6 +30,7 @@ class Journal {
                 std::uint32_t code, const std::vector<std::uint8_t>& data);
     void clear() { entries_.clear(); }
     std::size_t size() const { return entries_.size(); }
+    const std::deque<JournalEntry>& entries() const { return entries_; }
 
     // One JSON object per line: device, op, offset, length, code, data (hex).
     std::string toJsonLines() const;
