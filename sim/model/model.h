@@ -45,6 +45,18 @@ inline constexpr std::uint32_t kAttributeScan = 0x400;
 inline constexpr std::uint32_t kCacheRead = 0x80000000u;
 inline constexpr std::uint32_t kCacheWrite = 0x40000000u;
 
+// A firmware chunk the driver is collecting piece by piece (command 37), and the LSI image whose
+// wrapper header announced its length.
+struct FlashTransfer {
+    std::uint32_t nextPiece = 1;  // the piece index expected next; 1: no chunk under way
+    std::uint32_t chunkLength = 0;
+    std::uint32_t target = 0;
+    std::uint32_t crc = 0;
+    std::vector<std::uint8_t> chunk;
+    std::uint32_t lsiLength = 0;     // bytes of the announced LSI image
+    std::uint32_t lsiRemaining = 0;  // bytes of its chunks still to come; 0: no LSI image under way
+};
+
 struct Controller {
     std::uint64_t keptId = 0;
     std::uint16_t deviceRoute = 0;
@@ -61,6 +73,7 @@ struct Controller {
     std::uint32_t number = 0;
     std::uint64_t sasAddress = 0;
     std::vector<std::uint8_t> flash;  // the controller's flash contents, read back by the flash read
+    FlashTransfer transfer;           // the chunk being received (not configuration: never saved)
 };
 
 struct DiskStatistics {
@@ -159,6 +172,14 @@ struct Clock {
     bool frozen = false;  // when frozen, only `clock advance` moves it
 };
 
+// The driver's statistics record (read code 4103): its two texts and its counters, by the record's field
+// names (model/driver_statistics.h). Counters the scenario does not name start at 0.
+struct DriverStatistics {
+    std::string build;     // empty: the group's build text (the Core device's identity)
+    std::string hardware;  // empty: the first controller's name
+    std::map<std::string, std::uint64_t> counters;
+};
+
 struct Model {
     std::uint64_t generation = 1;
     Clock clock;
@@ -170,6 +191,9 @@ struct Model {
     std::uint32_t nextEventSequence = 1;
     bool buzzerOn = false;  // the alarm buzzer (commands 45 and 46); not configuration: no generation change
     HostSettings host;      // the Windows host around the driver, for the OS device mapping (oshost/)
+    DriverStatistics statistics;
+    // The reply of the last disk data operation (command 29) on each channel, fetched by read code 4116.
+    std::map<std::uint32_t, std::vector<std::uint8_t>> diskData;
 };
 
 }  // namespace sim

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "model/model_ops.h"
+#include "model/statistics_json.h"
 
 namespace sim {
 namespace {
@@ -95,6 +96,9 @@ json controllerToJson(const Controller& c) {
 
 Controller controllerFromJson(const json& j) {
     Controller c;
+    read(j, "serialNumber", &c.serialNumber);
+    // The driver names a controller to the firmware requests by an id equal to its serial number.
+    c.keptId = c.serialNumber;
     read(j, "keptId", &c.keptId);
     read(j, "deviceRoute", &c.deviceRoute);
     read(j, "coreRoute", &c.coreRoute);
@@ -368,6 +372,7 @@ json modelToJson(const Model& model) {
     j["events"] = json::array();
     for (const auto& e : model.events) j["events"].push_back(eventToJson(e));
     j["host"] = hostToJson(model.host);
+    j["driverStatistics"] = statisticsToJson(model.statistics);
     return j;
 }
 
@@ -393,6 +398,7 @@ bool modelFromJsonText(const std::string& text, Model* model, std::string* error
         read(j, "nextEventSequence", &loaded.nextEventSequence);
         read(j, "buzzerOn", &loaded.buzzerOn);
         if (j.contains("host")) hostFromJson(j.at("host"), &loaded.host);
+        if (j.contains("driverStatistics")) statisticsFromJson(j.at("driverStatistics"), &loaded.statistics);
         if (!validateModel(loaded, error)) return false;
         *model = std::move(loaded);
         return true;

@@ -1,5 +1,6 @@
 #include "wire/device_engine.h"
 
+#include "model/driver_statistics.h"
 #include "oshost/os_devices.h"
 #include "wire/le.h"
 #include "wire/request.h"
@@ -167,6 +168,7 @@ std::uint32_t DeviceEngine::commandWrite(const std::string& device, const std::v
     Handler handler = findWriteHandler(command);
     if (handler == nullptr) return status::kNotImplemented;
     RequestContext context{model_, device, block, command};
+    countRequest(model_);  // the statistics record counts the work the driver is given
     return handler(context).status;
 }
 

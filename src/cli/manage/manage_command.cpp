@@ -11,6 +11,10 @@
 #include "config/snapshot.h"
 #include "frontend/option_table.h"
 #include "frontend/output.h"
+#include "maintenance/flash_read.h"
+#include "maintenance/flash_update.h"
+#include "maintenance/smart_report.h"
+#include "maintenance/statistics_report.h"
 
 namespace {
 
@@ -60,10 +64,10 @@ const ManageOperationEntry kOperations[] = {
     {kManageRescan, rescanDisks},
     {kManageBuzzOn, buzzerOn},
     {kManageBuzzOff, buzzerOff},
-    {kManageSmartGet, notSupported},
-    {kManageFlash, notSupported},
-    {kManageFlashRead, notSupported},
-    {kManageGetStats, notSupported},
+    {kManageSmartGet, smartReport},
+    {kManageFlash, flashUpdate},
+    {kManageFlashRead, flashRead},
+    {kManageGetStats, statisticsReport},
 };
 
 bool isHelpWord(const char* word) {
