@@ -1,0 +1,42 @@
+// Command 4: initialise disks or clear their metadata. 0 at 32, the count at 36, the clear flag at 40
+// (1 clear metadata, 0 initialise), the disks' entries from 44. A disk that still backs a member of an
+// array that has not failed is refused with 40 (busy); nothing changes unless every disk passes.
+// Initialising makes a disk a plain disk; clearing its metadata leaves it new (unusable for arrays until
+// initialised). Either way it stops being a spare.
+#include <algorithm>
+#include <vector>
+
+#include "model/model_ops.h"
+#include "wire/device_refs.h"
+#include "wire/le.h"
+#include "wire/request.h"
+
+namespace sim {
+namespace {
+constexpr std::size_t kCount = 36;
+constexpr std::size_t kClearMetadata = 40;
+constexpr std::size_t kEntries = 44;
+}  // namespace
+
+HandlerResult initializePhysicalDevice(RequestContext& context) {
+    const std::uint32_t count = le::get32(context.block, kCount);
+    if (!entriesFit(context.block, kEntries, count)) return {status::kInvalidParameter, {}};
+    Model& model = context.model;
+    std::vector<Disk*> disks;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Disk* disk = diskAt(model, context.block, kEntries + kEntrySize * i);
+        if (disk == nullptr) return {status::kPhysicalDeviceNotFound, {}};
+        if (hasHealthyMember(model, disk->id)) return {status::kDeviceBusy, {}};
+        disks.push_back(disk);
+    }
+    const bool clear = le::get32(context.block, kClearMetadata) == 1;
+    for (Disk* disk : disks) {
+        disk->kind = clear ? DiskKind::Unknown : DiskKind::Disk;
+        disk->globalSpare = false;
+        for (LogicalDevice& device : model.logicalDevices) std::erase(device.dedicatedSpares, disk->id);
+    }
+    advanceGeneration(model);
+    return {};
+}
+
+}  // namespace sim
