@@ -27,11 +27,16 @@ Disk* diskAt(Model& model, const std::vector<std::uint8_t>& block, std::size_t a
     return disk;
 }
 
+bool isForeignMetadata(const LogicalDevice& device) {
+    return device.level == "LEGACY" || device.level == "PROMISE";
+}
+
 bool hasHealthyMember(const Model& model, std::uint64_t diskId) {
     constexpr std::uint32_t kFailedBits = kElementFailed | kElementNotPresent;
     for (const LogicalDevice& device : model.logicalDevices)
-        for (const Element& element : device.elements)
-            if (element.diskId == diskId && (element.errorBits & kFailedBits) == 0) return true;
+        if (!isForeignMetadata(device))
+            for (const Element& element : device.elements)
+                if (element.diskId == diskId && (element.errorBits & kFailedBits) == 0) return true;
     return false;
 }
 

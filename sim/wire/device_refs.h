@@ -38,7 +38,11 @@ LogicalDevice* logicalDeviceAt(Model& model, const std::vector<std::uint8_t>& bl
 // The reported disk (present, not the group's own device) whose id is at `at`, or null.
 Disk* diskAt(Model& model, const std::vector<std::uint8_t>& block, std::size_t at);
 
-// Whether the disk backs a member of any logical device that has not failed.
+// Whether the array carries metadata another implementation wrote (LEGACY, PROMISE).
+bool isForeignMetadata(const LogicalDevice& device);
+
+// Whether the disk backs a member that has not failed of any logical device other than a legacy or
+// foreign one.
 bool hasHealthyMember(const Model& model, std::uint64_t diskId);
 
 // Whether the disk backs a member of this logical device.

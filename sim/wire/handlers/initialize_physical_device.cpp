@@ -2,7 +2,8 @@
 // (1 clear metadata, 0 initialise), the disks' entries from 44. A disk that still backs a member of an
 // array that has not failed is refused with 40 (busy); nothing changes unless every disk passes.
 // Initialising makes a disk a plain disk; clearing its metadata leaves it new (unusable for arrays until
-// initialised). Either way it stops being a spare.
+// initialised). Either way it stops being a spare, and a legacy or foreign array on it (metadata that
+// another implementation wrote, which the fresh metadata replaces) is gone.
 #include <algorithm>
 #include <vector>
 
@@ -16,6 +17,14 @@ namespace {
 constexpr std::size_t kCount = 36;
 constexpr std::size_t kClearMetadata = 40;
 constexpr std::size_t kEntries = 44;
+
+// A failed member on the disk loses its claim: the fresh metadata frees its extent.
+void releaseFailedMembers(LogicalDevice& device, std::uint64_t diskId) {
+    for (Element& element : device.elements) {
+        if (element.diskId != diskId || (element.errorBits & kElementFailed) == 0) continue;
+        element.offset = element.size = element.dataOffset = element.dataSize = 0;
+    }
+}
 }  // namespace
 
 HandlerResult initializePhysicalDevice(RequestContext& context) {
@@ -33,7 +42,13 @@ HandlerResult initializePhysicalDevice(RequestContext& context) {
     for (Disk* disk : disks) {
         disk->kind = clear ? DiskKind::Unknown : DiskKind::Disk;
         disk->globalSpare = false;
-        for (LogicalDevice& device : model.logicalDevices) std::erase(device.dedicatedSpares, disk->id);
+        std::erase_if(model.logicalDevices, [&](const LogicalDevice& device) {
+            return isForeignMetadata(device) && isMemberOf(device, disk->id);
+        });
+        for (LogicalDevice& device : model.logicalDevices) {
+            std::erase(device.dedicatedSpares, disk->id);
+            releaseFailedMembers(device, disk->id);
+        }
     }
     advanceGeneration(model);
     return {};
