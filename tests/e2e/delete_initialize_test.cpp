@@ -168,7 +168,8 @@ TEST_F(DeleteAndInitialize, DeleteDriverRefusals) {
     expectRun({"-D", "-a", "1", "-na"}, "", "\n\ndeleting array 1\ndelete array failure array 1\n", 1);
     const auto writes = commandWrites(sim_, 3);
     ASSERT_EQ(3u, writes.size());
-    EXPECT_LT(writes[0].u64(8), writes[2].u64(8) + 1);  // each attempt carries a freshly read generation
+    const std::uint64_t generation = devicetests::dump(sim_).at("generation");
+    for (const auto& write : writes) EXPECT_EQ(generation, write.u64(8));  // read afresh for each attempt
     EXPECT_TRUE(arrayListed(1));
 }
 
