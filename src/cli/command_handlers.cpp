@@ -1,5 +1,6 @@
 #include "cli/command_handlers.h"
 
+#include "arrays/delete_command.h"
 #include "cli/manage/manage_command.h"
 #include "cli/pending_commands.h"
 #include "cli/top_level_table.h"
@@ -11,7 +12,7 @@ namespace {
 const CommandHandlerEntry kHandlers[] = {
     {kCommandManage, manageCommand, 1},
     {kCommandCreate, pendingCreateCommand, 2},
-    {kCommandDelete, pendingDeleteCommand, 2},
+    {kCommandDelete, deleteCommand, 2},
     {kCommandTransform, pendingTransformCommand, 2},
     {kCommandSplit, pendingSplitCommand, 2},
     {kCommandFollow, pendingFollowCommand, 2},

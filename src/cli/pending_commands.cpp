@@ -33,10 +33,6 @@ int pendingCreateCommand(const CommandContext&, std::int32_t count, const char**
     return runPending({kCreateHelpPage, true, 1}, count, words);
 }
 
-int pendingDeleteCommand(const CommandContext&, std::int32_t count, const char** words) {
-    return runPending({kDeleteHelpPage, true, 0}, count, words);
-}
-
 int pendingTransformCommand(const CommandContext&, std::int32_t count, const char** words) {
     return runPending({kTransformHelpPage, true, 0}, count, words);
 }

@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "arrays/initialize_disk.h"
 #include "cli/groups.h"
 #include "cli/help_pages.h"
 #include "cli/manage/manage_controller_ops.h"
 #include "cli/manage/manage_options.h"
 #include "cli/manage/manage_parser.h"
+#include "cli/manage/spare_ops.h"
 #include "cli/report/query_report.h"
 #include "config/snapshot.h"
 #include "frontend/option_table.h"
@@ -34,11 +36,11 @@ struct ManageOperationEntry {
 
 const ManageOperationEntry kOperations[] = {
     {kManageQuery, queryReport},
-    {kManageAddSpare, notSupported},
-    {kManageRemoveSpare, notSupported},
-    {kManageRemoveAllSpares, notSupported},
-    {kManageAddGlobalSpare, notSupported},
-    {kManageRemoveGlobalSpare, notSupported},
+    {kManageAddSpare, addDedicatedSpares},
+    {kManageRemoveSpare, removeDedicatedSpares},
+    {kManageRemoveAllSpares, removeAllSpares},
+    {kManageAddGlobalSpare, addGlobalSpares},
+    {kManageRemoveGlobalSpare, removeGlobalSpares},
     {kManageCacheArray, notSupported},
     {kManageCacheDisk, notSupported},
     {kManageCheckStart, notSupported},
@@ -48,8 +50,8 @@ const ManageOperationEntry kOperations[] = {
     {kManagePriority, notSupported},
     {kManageTask, notSupported},
     {kManageUnlink, notSupported},
-    {kManageInitializeDisk, notSupported},
-    {kManageClearMetadata, notSupported},
+    {kManageInitializeDisk, initializeDisk},
+    {kManageClearMetadata, clearDiskMetadata},
     {kManagePrepareToRemove, notSupported},
     {kManageRecoverArray, notSupported},
     {kManageHide, notSupported},

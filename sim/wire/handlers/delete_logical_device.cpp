@@ -1,0 +1,42 @@
+// Command 3: delete arrays. 0 at 32, the count at 36, the arrays' entries from 40. Every entry must name
+// a reported array (10 otherwise) and nothing is deleted unless all are. A deleted array takes every part
+// that shares its route with it, frees the extents of its members and its route device, and is dropped
+// from other arrays' parent and copy references.
+#include <algorithm>
+#include <set>
+
+#include "model/model_ops.h"
+#include "wire/device_refs.h"
+#include "wire/le.h"
+#include "wire/request.h"
+
+namespace sim {
+namespace {
+constexpr std::size_t kCount = 36;
+constexpr std::size_t kEntries = 40;
+}  // namespace
+
+HandlerResult deleteLogicalDevice(RequestContext& context) {
+    const std::uint32_t count = le::get32(context.block, kCount);
+    if (!entriesFit(context.block, kEntries, count)) return {status::kInvalidParameter, {}};
+    Model& model = context.model;
+    std::set<std::pair<std::uint16_t, std::uint16_t>> routes;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const LogicalDevice* device = logicalDeviceAt(model, context.block, kEntries + kEntrySize * i);
+        if (device == nullptr) return {status::kLogicalDeviceNotFound, {}};
+        routes.insert({device->coreRoute, device->deviceRoute});
+    }
+    std::set<std::uint64_t> gone;
+    for (const LogicalDevice& device : model.logicalDevices)
+        if (routes.count({device.coreRoute, device.deviceRoute}) != 0) gone.insert(device.id);
+    std::erase_if(model.logicalDevices, [&](const LogicalDevice& d) { return gone.count(d.id) != 0; });
+    for (LogicalDevice& device : model.logicalDevices) {
+        std::erase_if(device.parents, [&](std::uint64_t id) { return gone.count(id) != 0; });
+        if (gone.count(device.copySource) != 0) device.copySource = 0;
+        if (gone.count(device.copyDestination) != 0) device.copyDestination = 0;
+    }
+    advanceGeneration(model);
+    return {};
+}
+
+}  // namespace sim

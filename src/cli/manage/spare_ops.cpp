@@ -1,0 +1,259 @@
+#include "cli/manage/spare_ops.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "api/logical_device_requests.h"
+#include "api/physical_device_requests.h"
+#include "channel/kx_status.h"
+#include "config/snapshot.h"
+#include "frontend/output.h"
+#include "frontend/route_slots.h"
+#include "frontend/snapshot_queries.h"
+
+namespace {
+
+constexpr int kMaxDedicatedSpares = 4;
+constexpr std::uint32_t kAdd = 1;
+constexpr std::uint32_t kRemove = 0;
+constexpr std::uint32_t kDedicated = 0;
+constexpr std::uint32_t kGlobal = 1;
+
+bool noArrays(const ManageRequest& request) {
+    if (request.arrayCount > 0) return false;
+    print("no array specified\n");
+    return true;
+}
+
+bool noDisks(const ManageRequest& request) {
+    if (request.diskCount > 0) return false;
+    print("no disks specfied\n");
+    return true;
+}
+
+const char* arrayRouteName(const ConfigSnapshot& snapshot, int slot) {
+    return firstPart(snapshot.Arrays[slot]).Name;
+}
+
+bool failedElement(const SnapshotElement& element) {
+    return std::strncmp(element.Error, "Fail", 4) == 0;
+}
+
+// A disk may serve as dedicated spare of an array of several members per span only when it is at least as
+// large as the smallest healthy member disk. Both sizes are compared in sectors.
+bool largeEnoughForArray(const ConfigSnapshot& snapshot, int slot, int spareIndex) {
+    const SnapshotArray& array = snapshot.Arrays[slot];
+    bool anyMember = false;
+    std::uint64_t smallest = 0;
+    for (int p = 0; p < partCount(array); ++p) {
+        const SnapshotLogicalDevice& part = array.Parts[p];
+        for (int e = 0; e < memberElementCount(part); ++e) {
+            if (failedElement(part.Elements[e])) continue;
+            const int member = findUsableDisk(snapshot, part.Elements[e].DeviceRoute);
+            if (member < 0) continue;
+            const std::uint64_t capacity = snapshot.Disks[member].Capacity;
+            if (!anyMember || capacity < smallest) smallest = capacity;
+            anyMember = true;
+        }
+    }
+    return !anyMember || snapshot.Disks[spareIndex].Capacity >= smallest;
+}
+
+// The checks of one array of "-as"; fills slots with the disks' names. True when every disk passed.
+bool checkDedicatedSpares(const ManageRequest& request, int number, KX_RouteSlot* slots) {
+    const ConfigSnapshot& snapshot = *request.snapshot;
+    const int slot = findArray(snapshot, number);
+    if (slot < 0) {
+        print("can't find array %d\n", number);
+        return false;
+    }
+    if (!isRedundant(snapshot, number)) {
+        print("can't assign spare, array %d is not a redundant type\n", number);
+        return false;
+    }
+    if (request.diskCount + spareCount(firstPart(snapshot.Arrays[slot])) > kMaxDedicatedSpares) {
+        print("Maximum dedicated spares per array of %d exceeded.\n", kMaxDedicatedSpares);
+        return false;
+    }
+    bool ok = true;
+    for (int i = 0; i < request.diskCount; ++i) {
+        const int disk = request.disks[i];
+        const int index = findUsableDisk(snapshot, disk);
+        if (index < 0) {
+            print("disk %d not present or valid\n", disk);
+            ok = false;
+        } else if (isArrayMember(snapshot, number, disk)) {
+            print("disk %d is already part of array %d\n", disk, number);
+            ok = false;
+        } else if (isDedicatedSpare(snapshot, number, disk)) {
+            print("disk %d is already a spare for array %d\n", disk, number);
+            ok = false;
+        } else if (firstPart(snapshot.Arrays[slot]).SecondCount > 1 &&
+                   !largeEnoughForArray(snapshot, slot, index)) {
+            ok = false;
+        } else {
+            print("assigning disk %d as spare for array %d\n", disk, number);
+            putRouteName(slots[i], snapshot.Disks[index].Name);
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+int addDedicatedSpares(const ManageRequest& request) {
+    if (noArrays(request) || noDisks(request)) return 0;
+    const ConfigSnapshot& snapshot = *request.snapshot;
+    int result = 1;
+    for (int a = 0; a < request.arrayCount; ++a) {
+        const int number = request.arrays[a];
+        KX_RouteSlot slots[kManageMaxDisks] = {};
+        // Each array is judged on its own checks: a refusal of one array does not refuse the next.
+        if (!checkDedicatedSpares(request, number, slots)) {
+            print("Unable to assign spare to array %d!\n", number);
+            result = 0;
+            continue;
+        }
+        const char* arrayName = arrayRouteName(snapshot, findArray(snapshot, number));
+        const std::uint32_t status =
+            KX_ApiManageSpare(request.group, arrayName, static_cast<std::uint32_t>(request.diskCount), slots,
+                              kAdd, kDedicated, 1);
+        if (status == KX_STS_DEVICE_SMART_ERROR) {
+            print("The command failed because a drive is displaying SMART errors\n");
+            return 0;
+        }
+        if (status != KX_STS_SUCCESS) {
+            print("Error assigning spare.\n");
+            result = 0;
+        }
+    }
+    return result;
+}
+
+int removeDedicatedSpares(const ManageRequest& request) {
+    if (noArrays(request) || noDisks(request)) return 0;
+    const ConfigSnapshot& snapshot = *request.snapshot;
+    for (int a = 0; a < request.arrayCount; ++a) {
+        const int number = request.arrays[a];
+        const int slot = findArray(snapshot, number);
+        if (slot < 0) {
+            print("can't find array %d\n", number);
+            return 0;
+        }
+        if (hasActiveTask(snapshot, number)) {
+            print("can't remove spare while %s task is active\n",
+                  firstPart(snapshot.Arrays[slot]).TransformType);
+            continue;
+        }
+        if (isOfflineArray(snapshot, number)) {
+            print("array %d is off-line, spares cannot be removed\n", number);
+            continue;
+        }
+        for (int i = 0; i < request.diskCount; ++i) {
+            const int disk = request.disks[i];
+            const int index = findUsableDisk(snapshot, disk);
+            if (index < 0) {
+                print("disk %d not present or valid\n", disk);
+                continue;
+            }
+            if (!isDedicatedSpare(snapshot, number, disk)) {
+                print("disk %d is not a spare for array %d\n", disk, number);
+                continue;
+            }
+            KX_RouteSlot diskSlot[1];
+            putRouteName(diskSlot[0], snapshot.Disks[index].Name);
+            if (KX_ApiManageSpare(request.group, arrayRouteName(snapshot, slot), 1, diskSlot, kRemove,
+                                  kDedicated, 1) != KX_STS_SUCCESS) {
+                print("error removing spare\n");
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+int removeAllSpares(const ManageRequest& request) {
+    if (noArrays(request)) return 0;
+    const ConfigSnapshot& snapshot = *request.snapshot;
+    int result = 1;
+    for (int a = 0; a < request.arrayCount; ++a) {
+        const int number = request.arrays[a];
+        const int slot = findArray(snapshot, number);
+        if (slot < 0) {
+            print("can't find array %d\n", number);
+            return 0;
+        }
+        if (hasActiveTask(snapshot, number)) {
+            print("can't remove spares while %s task is active\n",
+                  firstPart(snapshot.Arrays[slot]).TransformType);
+            continue;
+        }
+        if (KX_ApiRemoveAllSpares(request.group, arrayRouteName(snapshot, slot), 1) == KX_STS_SUCCESS) {
+            print("all spares for array %d removed\n", number);
+        } else {
+            // The other arrays still get their request; the command reports the failure in its status.
+            print("error removing spares\n");
+            result = 0;
+        }
+    }
+    return result;
+}
+
+int addGlobalSpares(const ManageRequest& request) {
+    if (noDisks(request)) return 0;
+    if (request.arrayCount > 0) {
+        print("unnecessary array argument, ignoring\n");
+        return 0;
+    }
+    const ConfigSnapshot& snapshot = *request.snapshot;
+    for (int i = 0; i < request.diskCount; ++i) {
+        const int disk = request.disks[i];
+        const int index = findUsableDisk(snapshot, disk);
+        if (index < 0) {
+            print("disk %d not present or valid\n", disk);
+            return 0;
+        }
+        if (snapshot.Disks[index].GlobalSpare != 0) {
+            print("disk %d is already a global spare\n", disk);
+            continue;
+        }
+        KX_RouteSlot diskSlot[1];
+        putRouteName(diskSlot[0], snapshot.Disks[index].Name);
+        const std::uint32_t status = KX_ApiManageSpare(request.group, nullptr, 1, diskSlot, kAdd, kGlobal, 1);
+        if (status == KX_STS_DEVICE_SMART_ERROR) {
+            print("The command failed because a drive is displaying SMART errors\n");
+            return 0;
+        }
+        if (status != KX_STS_SUCCESS) {
+            print("error adding global spare\n");
+            return 0;
+        }
+        print("disk %d added as global spare\n", disk);
+    }
+    return 1;
+}
+
+int removeGlobalSpares(const ManageRequest& request) {
+    if (noDisks(request)) return 0;
+    const ConfigSnapshot& snapshot = *request.snapshot;
+    for (int i = 0; i < request.diskCount; ++i) {
+        const int disk = request.disks[i];
+        const int index = findUsableDisk(snapshot, disk);
+        if (index < 0) {
+            print("disk %d not present or valid\n", disk);
+            return 0;
+        }
+        if (snapshot.Disks[index].GlobalSpare == 0) {
+            print("disk %d is not assigned as a global spare\n", disk);
+            continue;
+        }
+        KX_RouteSlot diskSlot[1];
+        putRouteName(diskSlot[0], snapshot.Disks[index].Name);
+        if (KX_ApiManageSpare(request.group, nullptr, 1, diskSlot, kRemove, kGlobal, 1) != KX_STS_SUCCESS) {
+            print("error removing global spare\n");
+            return 0;
+        }
+        print("disk %d removed as global spare\n", disk);
+    }
+    return 1;
+}

@@ -1,0 +1,13 @@
+// The spare operations of the manage command: dedicated spares of redundant arrays ("-as", "-rs",
+// "-ras") and global spares ("-ags", "-rgs"). Each checks the request's arrays and disks against the
+// snapshot, prints one line per decision, sends its requests to the request's group and returns 1, or 0
+// when a check or a driver request failed.
+#pragma once
+
+#include "frontend/manage_request.h"
+
+int addDedicatedSpares(const ManageRequest& request);
+int removeDedicatedSpares(const ManageRequest& request);
+int removeAllSpares(const ManageRequest& request);
+int addGlobalSpares(const ManageRequest& request);
+int removeGlobalSpares(const ManageRequest& request);

@@ -1,0 +1,350 @@
+// The array, spare and disk request builders called in-process against rorudo-sim: each request's bytes
+// as the simulated driver journalled them, the checks made before anything is sent, stale generations and
+// devices that are gone by the time the request is built.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "api/logical_device_requests.h"
+#include "api/physical_device_requests.h"
+#include "channel/group_record.h"
+#include "channel/kx_status.h"
+#include "journal_writes.h"
+#include "support/simulator.h"
+
+namespace {
+
+using devicetests::commandWrites;
+
+constexpr std::uint64_t kDiskBase = 0x5000000000000000ull;   // disk n has id kDiskBase + n
+constexpr std::uint64_t kArrayBase = 0x4c00000000000000ull;  // array n has id kArrayBase + n
+
+std::string arrayName(int n) {
+    return "//./Core1/Route1/Device" + std::to_string(n);
+}
+std::string diskName(int n) {
+    return "//./Core1/Route0/Device" + std::to_string(n);
+}
+
+std::vector<KX_RouteSlot> slots(const std::vector<std::string>& names) {
+    std::vector<KX_RouteSlot> list(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::memset(list[i], 0, KX_ROUTE_NAME_SIZE);
+        std::strncpy(list[i], names[i].c_str(), KX_ROUTE_NAME_SIZE - 1);
+    }
+    return list;
+}
+
+class DeviceRequests : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim_.ready()) << sim_.startError();
+        setenv("RORUDO_DEVICE_DIR", sim_.dir().c_str(), 1);
+        KX_MakeGroupRecord(&group_, 1, ".", "Core1");
+        clearJournal();
+    }
+    void TearDown() override { unsetenv("RORUDO_DEVICE_DIR"); }
+
+    void ctl(const std::vector<std::string>& words) {
+        const auto result = sim_.ctl(words);
+        ASSERT_EQ(0, result.exitStatus) << result.standardError;
+    }
+    void clearJournal() { ctl({"journal", "--clear"}); }
+
+    KX_GroupRecord group_{};
+    testsupport::Simulator sim_{testsupport::defaultSimulatorOptions(devicetests::scenario("devices.json"))};
+};
+
+// One request per builder: command, size, caller word and the payload words at their offsets.
+TEST_F(DeviceRequests, Layouts) {
+    const std::string longName(40, 'n');
+    const auto threeArrays = slots({arrayName(1), arrayName(2), arrayName(7)});
+    const auto twoDisks = slots({diskName(3), diskName(4)});
+    const struct {
+        const char* name;
+        std::function<std::uint32_t()> send;
+        std::uint32_t command, size, callerWord;
+        std::vector<std::pair<std::uint32_t, std::uint64_t>> u32At, u16At, u64At;
+    } cases[] = {
+        {"cache",
+         [&] { return KX_ApiSetLogicalDeviceCache(&group_, arrayName(1).c_str(), 0x80000000u, 1); },
+         7,
+         1024,
+         1,
+         {{32, 31912}, {52, 0}, {56, 0x80000000u}},
+         {{44, 1}, {46, 1}},
+         {{36, kArrayBase + 1}}},
+        {"check start",
+         [&] { return KX_ApiCheckLogicalDevice(&group_, arrayName(1).c_str(), 0, 0, 9); },
+         7,
+         1024,
+         0,
+         {{32, 31904}, {56, 0}},
+         {},
+         {{36, kArrayBase + 1}}},
+        {"bitmap check stop",
+         [&] { return KX_ApiCheckLogicalDevice(&group_, arrayName(5).c_str(), 1, 1, 9); },
+         7,
+         1024,
+         9,
+         {{32, 31911}, {56, 0x10000000u}},
+         {{44, 5}},
+         {{36, kArrayBase + 5}}},
+        {"secure erase",
+         [&] { return KX_ApiSecureEraseLogicalDevice(&group_, arrayName(7).c_str(), 0, 0); },
+         7,
+         1024,
+         0,
+         {{32, 31918}, {56, 0}},
+         {{44, 7}},
+         {{36, kArrayBase + 7}}},
+        {"name of 40 characters",
+         [&] {
+             return KX_ApiManageDevicePrivateLogicalDevice(&group_, arrayName(1).c_str(), longName.c_str(),
+                                                           40, 1);
+         },
+         7,
+         1024,
+         1,
+         {{32, 31916}, {60, 0x6e6e6e6e}, {88, 0x6e6e6e6e}, {92, 0}},
+         {},
+         {}},
+        {"hide",
+         [&] { return KX_ApiSetLogicalDeviceAttributes(&group_, arrayName(1).c_str(), 0x2000200, 1); },
+         7,
+         1024,
+         1,
+         {{32, 31915}, {56, 0x2000200}},
+         {},
+         {}},
+        {"priority",
+         [&] { return KX_ApiSetTaskPriority(&group_, arrayName(5).c_str(), 20, 1); },
+         7,
+         1024,
+         1,
+         {{32, 31914}, {56, 20}},
+         {},
+         {}},
+        {"recover",
+         [&] { return KX_ApiRecoverLogicalDevice(&group_, arrayName(6).c_str(), 0); },
+         7,
+         1024,
+         0,
+         {{32, 31910}, {56, 0}},
+         {},
+         {}},
+        {"remove all spares",
+         [&] { return KX_ApiRemoveAllSpares(&group_, arrayName(2).c_str(), 1); },
+         7,
+         1024,
+         1,
+         {{32, 31917}},
+         {},
+         {{36, kArrayBase + 2}}},
+        {"off-line of three arrays",
+         [&] { return KX_ApiOfflineLogicalDevice(&group_, 3, threeArrays.data(), 1); },
+         17,
+         1536,
+         1,
+         {{32, 3}},
+         {{44, 1}, {46, 1}, {60, 2}, {76, 7}},
+         {{36, kArrayBase + 1}, {52, kArrayBase + 2}, {68, kArrayBase + 7}}},
+        {"pause two tasks",
+         [&] { return KX_ApiTaskControlLogicalDevice(&group_, 0x6000, 2, threeArrays.data(), 1); },
+         34,
+         1536,
+         1,
+         {{32, 0x6000}, {36, 0}, {40, 2}},
+         {{52, 1}, {68, 2}},
+         {{44, kArrayBase + 1}, {60, kArrayBase + 2}}},
+        {"two dedicated spares",
+         [&] { return KX_ApiManageSpare(&group_, arrayName(1).c_str(), 2, twoDisks.data(), 1, 0, 1); },
+         7,
+         1536,
+         1,
+         {{32, 31906}, {52, 2}},
+         {{44, 1}, {46, 1}, {100, 3}, {116, 4}},
+         {{36, kArrayBase + 1}, {92, kDiskBase + 3}, {108, kDiskBase + 4}}},
+        {"global spare removal",
+         [&] { return KX_ApiManageSpare(&group_, nullptr, 1, twoDisks.data(), 0, 1, 1); },
+         7,
+         1536,
+         1,
+         {{32, 31909}, {44, 0}, {52, 1}},
+         {},
+         {{36, 0}, {92, kDiskBase + 3}}},
+        {"initialise two disks",
+         [&] { return KX_ApiInitializePhysicalDevice(&group_, 2, twoDisks.data(), 1, 1); },
+         4,
+         1536,
+         1,
+         {{32, 0}, {36, 2}, {40, 1}},
+         {{52, 3}, {54, 0}, {68, 4}},
+         {{44, kDiskBase + 3}, {60, kDiskBase + 4}}},
+        {"read cache off",
+         [&] { return KX_ApiManagePhysicalDevice(&group_, 1, twoDisks.data(), 0, 0x4003, 1); },
+         29,
+         1536,
+         1,
+         {{32, 0x4003}, {36, 1}},
+         {{48, 3}, {50, 0}},
+         {{40, kDiskBase + 3}}},
+    };
+    for (const auto& c : cases) {
+        clearJournal();
+        c.send();
+        const auto writes = commandWrites(sim_);
+        ASSERT_EQ(1u, writes.size()) << c.name;
+        const auto& w = writes[0];
+        EXPECT_EQ(c.command, w.command()) << c.name;
+        EXPECT_EQ(c.size, w.data.size()) << c.name;
+        EXPECT_EQ(c.callerWord, w.u32(16)) << c.name;
+        EXPECT_EQ(2u, w.u32(24)) << c.name;
+        EXPECT_EQ(1u, w.u32(28)) << c.name;
+        for (const auto& [at, value] : c.u32At) EXPECT_EQ(value, w.u32(at)) << c.name << " at " << at;
+        for (const auto& [at, value] : c.u16At) EXPECT_EQ(value, w.u16(at)) << c.name << " at " << at;
+        for (const auto& [at, value] : c.u64At) EXPECT_EQ(value, w.u64(at)) << c.name << " at " << at;
+    }
+}
+
+// What the simulated driver does with each accepted request shows in its model.
+TEST_F(DeviceRequests, DriverChangesItsModel) {
+    const std::uint64_t before = devicetests::dump(sim_).at("generation");
+    EXPECT_EQ(KX_STS_SUCCESS,
+              KX_ApiManageDevicePrivateLogicalDevice(&group_, arrayName(7).c_str(), "Scratch", 7, 1));
+    EXPECT_EQ(KX_STS_SUCCESS, KX_ApiSetLogicalDeviceAttributes(&group_, arrayName(7).c_str(), 0x2000200, 1));
+    EXPECT_EQ(KX_STS_SUCCESS, KX_ApiSetLogicalDeviceCache(&group_, arrayName(7).c_str(), 0x40000000u, 1));
+    EXPECT_EQ(KX_STS_SUCCESS, KX_ApiCheckLogicalDevice(&group_, arrayName(1).c_str(), 0, 0, 0));
+    const auto model = devicetests::dump(sim_);
+    EXPECT_EQ(before + 4, model.at("generation").get<std::uint64_t>());
+    const auto& array7 = model.at("logicalDevices").at(6);
+    EXPECT_EQ("Scratch", array7.at("name"));
+    EXPECT_EQ(0x200u, array7.at("attributes").get<std::uint32_t>());
+    EXPECT_EQ(0x40000000u, array7.at("cacheFlags").get<std::uint32_t>());
+    EXPECT_EQ("check", model.at("logicalDevices").at(0).at("task").at("kind"));
+}
+
+// Checks made before any driver access, and devices that the fresh configuration no longer reports.
+TEST_F(DeviceRequests, RefusedBeforeSending) {
+    const auto disk5 = slots({diskName(5)});
+    const auto mixed = slots({diskName(5), "//./Core2/Route0/Device3"});
+    const auto unknownArray = slots({arrayName(8)});
+    const auto lockedArray = slots({arrayName(3)});
+    const auto smartList = slots({diskName(3), diskName(16), diskName(4)});
+    ctl({"disk", "remove", "9"});
+    const auto removedDisk = slots({diskName(9)});
+    const struct {
+        const char* name;
+        std::function<std::uint32_t()> send;
+        std::uint32_t status;
+    } cases[] = {
+        {"array of another group",
+         [&] { return KX_SimpleManageLogicalDevice(&group_, "//./Core2/Route1/Device1", 31912, 0, 1); }, 62},
+        {"array without a core", [&] { return KX_ApiRemoveAllSpares(&group_, "//./disk3", 1); }, 62},
+        {"array not reported", [&] { return KX_ApiRemoveAllSpares(&group_, arrayName(8).c_str(), 1); }, 10},
+        {"empty off-line list",
+         [&] { return KX_ApiOfflineLogicalDevice(&group_, 0, unknownArray.data(), 1); }, 7},
+        {"off-line of an unknown array",
+         [&] { return KX_ApiOfflineLogicalDevice(&group_, 1, unknownArray.data(), 1); }, 10},
+        {"delete of an array held open",
+         [&] { return KX_ApiDeleteLogicalDevice(&group_, 1, lockedArray.data(), 0, 1); }, 77},
+        {"task control of an unknown array",
+         [&] { return KX_ApiTaskControlLogicalDevice(&group_, 0x6002, 1, unknownArray.data(), 1); }, 10},
+        {"dedicated spare without array core",
+         [&] { return KX_ApiManageSpare(&group_, "//./disk", 1, disk5.data(), 1, 0, 1); }, 62},
+        {"spare list empty", [&] { return KX_ApiManageSpare(&group_, nullptr, 0, disk5.data(), 1, 1, 1); },
+         63},
+        {"spare list over two cores",
+         [&] { return KX_ApiManageSpare(&group_, nullptr, 2, mixed.data(), 1, 1, 1); }, 63},
+        {"dedicated spare on another core",
+         [&] { return KX_ApiManageSpare(&group_, "//./Core2/Route1/Device1", 1, disk5.data(), 1, 0, 1); },
+         61},
+        {"spare disk gone",
+         [&] { return KX_ApiManageSpare(&group_, nullptr, 1, removedDisk.data(), 1, 1, 1); }, 11},
+        {"initialise an empty list",
+         [&] { return KX_ApiInitializePhysicalDevice(&group_, 0, disk5.data(), 0, 1); }, 7},
+        {"initialise a disk gone",
+         [&] { return KX_ApiInitializePhysicalDevice(&group_, 1, removedDisk.data(), 0, 1); }, 11},
+        {"disk operation without disks",
+         [&] { return KX_ApiManagePhysicalDevice(&group_, 0, disk5.data(), 0, 0x401B, 1); }, 7},
+    };
+    for (const auto& c : cases) {
+        clearJournal();
+        EXPECT_EQ(c.status, c.send()) << c.name;
+        EXPECT_TRUE(commandWrites(sim_).empty()) << c.name;
+    }
+
+    // An unknown disk ends a disk operation run after the disks before it.
+    clearJournal();
+    EXPECT_EQ(KX_STS_PHYSICAL_DEVICE_NOT_FOUND,
+              KX_ApiManagePhysicalDevice(&group_, 3, smartList.data(), 0, 0x401B, 1));
+    const auto writes = commandWrites(sim_, 29);
+    ASSERT_EQ(1u, writes.size());
+    EXPECT_EQ(kDiskBase + 3, writes[0].u64(40));
+}
+
+// Held open, an array is deleted only when forced; a legacy array's legacy disk is then initialised on a
+// fresh configuration.
+TEST_F(DeviceRequests, DeleteForcedAndLegacy) {
+    const auto locked = slots({arrayName(3)});
+    EXPECT_EQ(KX_STS_SUCCESS, KX_ApiDeleteLogicalDevice(&group_, 1, locked.data(), 1, 1));
+    EXPECT_EQ(1u, commandWrites(sim_, 3).size());
+
+    clearJournal();
+    const auto legacy = slots({arrayName(4)});
+    EXPECT_EQ(KX_STS_SUCCESS, KX_ApiDeleteLogicalDevice(&group_, 1, legacy.data(), 0, 1));
+    const auto writes = commandWrites(sim_);
+    ASSERT_EQ(2u, writes.size());
+    EXPECT_EQ(3u, writes[0].command());
+    EXPECT_EQ(kArrayBase + 4, writes[0].u64(40));
+    EXPECT_EQ(4u, writes[1].command());
+    EXPECT_EQ(1u, writes[1].u32(36));
+    EXPECT_EQ(0u, writes[1].u32(40));
+    EXPECT_EQ(kDiskBase + 15, writes[1].u64(44));
+    EXPECT_EQ(15u, writes[1].u16(52));
+    EXPECT_GT(writes[1].u64(8), writes[0].u64(8));  // the second core read the generation the delete made
+    EXPECT_EQ("disk", devicetests::dump(sim_).at("disks").at(15).at("kind"));
+}
+
+// One write per disk, each with count 1; the whole-group form covers every plain, new and legacy disk.
+TEST_F(DeviceRequests, DiskOperationsPerDisk) {
+    const auto three = slots({diskName(3), diskName(4), diskName(5)});
+    EXPECT_EQ(KX_STS_SUCCESS, KX_ApiManagePhysicalDevice(&group_, 3, three.data(), 0, 0x401C, 1));
+    auto writes = commandWrites(sim_, 29);
+    ASSERT_EQ(3u, writes.size());
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(1u, writes[i].u32(36));
+        EXPECT_EQ(kDiskBase + 3 + i, writes[i].u64(40));
+    }
+    const auto disks = devicetests::dump(sim_).at("disks");
+    EXPECT_EQ(0u, disks.at(3).at("features").get<std::uint32_t>() & 0x4);
+
+    clearJournal();
+    EXPECT_EQ(KX_STS_SUCCESS, KX_ApiManagePhysicalDevice(&group_, 0, nullptr, 1, 0x4005, 1));
+    writes = commandWrites(sim_, 29);
+    ASSERT_EQ(15u, writes.size());  // disks 1 to 15; the group's own device is left out
+    EXPECT_EQ(kDiskBase + 15, writes[14].u64(40));
+}
+
+// The driver refuses a stale generation: three attempts, each on a fresh configuration, then 38.
+TEST_F(DeviceRequests, StaleGeneration) {
+    ctl({"stale", "--count", "3"});
+    EXPECT_EQ(KX_STS_INVALID_GENERATION_NUMBER, KX_ApiRemoveAllSpares(&group_, arrayName(2).c_str(), 1));
+    EXPECT_EQ(3u, commandWrites(sim_, 7).size());
+
+    clearJournal();
+    ctl({"stale", "--count", "1"});
+    const auto names = slots({arrayName(5)});
+    EXPECT_EQ(KX_STS_SUCCESS, KX_ApiTaskControlLogicalDevice(&group_, 0x6000, 1, names.data(), 1));
+    EXPECT_EQ(2u, commandWrites(sim_, 34).size());
+    EXPECT_EQ("paused", devicetests::dump(sim_).at("logicalDevices").at(4).at("task").at("state"));
+
+    ctl({"inject", "--command", "34", "--status", "40"});
+    EXPECT_EQ(KX_STS_DEVICE_IS_BUSY, KX_ApiTaskControlLogicalDevice(&group_, 0x6001, 1, names.data(), 1));
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// Dedicated and global spares through the real vezer against rorudo-sim: the exact output and exit
+// status, the spare requests' bytes in the simulator's journal, and the change in the next query.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "journal_writes.h"
+#include "support/simulator.h"
+
+namespace {
+
+using devicetests::commandWrites;
+
+constexpr std::uint64_t kDiskBase = 0x5000000000000000ull;   // disk n has id kDiskBase + n
+constexpr std::uint64_t kArrayBase = 0x4c00000000000000ull;  // array n has id kArrayBase + n
+
+class ManageSpares : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim_.ready()) << sim_.startError();
+        clearJournal();
+    }
+
+    void ctl(const std::vector<std::string>& words) {
+        const auto result = sim_.ctl(words);
+        ASSERT_EQ(0, result.exitStatus) << result.standardError;
+    }
+    void clearJournal() { ctl({"journal", "--clear"}); }
+
+    // Runs vezer -M with args and checks its output (after the entry point's two empty lines) and status.
+    void expectManage(const std::vector<std::string>& args, const std::string& output, int exitStatus) {
+        std::vector<std::string> words{"-M"};
+        words.insert(words.end(), args.begin(), args.end());
+        const auto result = sim_.runVezer(words);
+        std::string line;
+        for (const auto& word : words) line += word + " ";
+        EXPECT_EQ("\n\n" + output, result.standardOutput) << line;
+        EXPECT_EQ(exitStatus, result.exitStatus) << line;
+    }
+
+    std::string dedicatedSpareLine(int array) {
+        const auto result = sim_.runVezer({"-M", "-q", "-v", "-a", std::to_string(array)});
+        const auto at = result.standardOutput.find("Dedicated Spare:");
+        if (at == std::string::npos) return "";
+        return result.standardOutput.substr(at, result.standardOutput.find('\n', at) - at);
+    }
+
+    // The global spare column ("Y" or "-") of disk `disk` in the query-all disk list.
+    std::string globalSpareMark(int disk) {
+        std::istringstream lines(sim_.runVezer({"-M", "-qa"}).standardOutput);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::vector<std::string> columns;
+            for (std::string word; words >> word;) columns.push_back(word);
+            // Number, state, type, port type, speed, size, largest free, free, then the mark.
+            if (columns.size() > 8 && columns[0] == std::to_string(disk) &&
+                columns[4].find("Gb/sec") != std::string::npos)
+                return columns[8];
+        }
+        return "?";
+    }
+
+    testsupport::Simulator sim_{testsupport::defaultSimulatorOptions(devicetests::scenario("devices.json"))};
+};
+
+TEST_F(ManageSpares, AddAndRemoveDedicatedSpare) {
+    expectManage({"-as", "-a", "2", "-d", "5"}, "assigning disk 5 as spare for array 2\n", 0);
+    auto writes = commandWrites(sim_, 7);
+    ASSERT_EQ(1u, writes.size());
+    const auto& add = writes[0];
+    EXPECT_EQ(1536u, add.data.size());
+    EXPECT_EQ(1u, add.u32(16));
+    EXPECT_EQ(31906u, add.u32(32));
+    EXPECT_EQ(kArrayBase + 2, add.u64(36));
+    EXPECT_EQ(2u, add.u16(44));
+    EXPECT_EQ(1u, add.u16(46));
+    EXPECT_EQ(1u, add.u32(52));
+    EXPECT_EQ(kDiskBase + 5, add.u64(92));
+    EXPECT_EQ(5u, add.u16(100));
+    EXPECT_EQ(0u, add.u16(102));
+    EXPECT_EQ("Dedicated Spare:  10 11 12 5  ", dedicatedSpareLine(2));
+
+    clearJournal();
+    expectManage({"-rs", "-a", "2", "-d", "5", "11"}, "", 0);
+    writes = commandWrites(sim_, 7);
+    ASSERT_EQ(2u, writes.size());  // one request per disk
+    EXPECT_EQ(31907u, writes[0].u32(32));
+    EXPECT_EQ(kDiskBase + 5, writes[0].u64(92));
+    EXPECT_EQ(kDiskBase + 11, writes[1].u64(92));
+    EXPECT_EQ("Dedicated Spare:  10 12 ", dedicatedSpareLine(2));
+}
+
+TEST_F(ManageSpares, AddSeveralDisksInOneRequest) {
+    expectManage({"-as", "-a", "1", "-d", "5", "10"},
+                 "assigning disk 5 as spare for array 1\nassigning disk 10 as spare for array 1\n", 0);
+    const auto writes = commandWrites(sim_, 7);
+    ASSERT_EQ(1u, writes.size());
+    EXPECT_EQ(2u, writes[0].u32(52));
+    EXPECT_EQ(kDiskBase + 5, writes[0].u64(92));
+    EXPECT_EQ(kDiskBase + 10, writes[0].u64(108));
+    EXPECT_EQ("Dedicated Spare:  5  10 ", dedicatedSpareLine(1));
+}
+
+TEST_F(ManageSpares, GlobalSpares) {
+    EXPECT_EQ("-", globalSpareMark(4));
+    expectManage({"-ags", "-d", "4"}, "disk 4 added as global spare\n", 0);
+    auto writes = commandWrites(sim_, 7);
+    ASSERT_EQ(1u, writes.size());
+    EXPECT_EQ(31908u, writes[0].u32(32));
+    EXPECT_EQ(0u, writes[0].u64(36));  // no array reference
+    EXPECT_EQ(0u, writes[0].u32(44));
+    EXPECT_EQ(1u, writes[0].u32(52));
+    EXPECT_EQ(kDiskBase + 4, writes[0].u64(92));
+    EXPECT_EQ("Y", globalSpareMark(4));
+
+    expectManage({"-ags", "-d", "4"}, "disk 4 is already a global spare\n", 0);
+
+    clearJournal();
+    expectManage({"-rgs", "-d", "4"}, "disk 4 removed as global spare\n", 0);
+    writes = commandWrites(sim_, 7);
+    ASSERT_EQ(1u, writes.size());
+    EXPECT_EQ(31909u, writes[0].u32(32));
+    EXPECT_EQ("-", globalSpareMark(4));
+}
+
+TEST_F(ManageSpares, RemoveAllSpares) {
+    expectManage({"-ras", "-a", "2"}, "all spares for array 2 removed\n", 0);
+    const auto writes = commandWrites(sim_, 7);
+    ASSERT_EQ(1u, writes.size());
+    EXPECT_EQ(1024u, writes[0].data.size());
+    EXPECT_EQ(31917u, writes[0].u32(32));
+    EXPECT_EQ(kArrayBase + 2, writes[0].u64(36));
+    EXPECT_EQ(0u, writes[0].u32(56));
+    EXPECT_EQ("Dedicated Spare:  <none>", dedicatedSpareLine(2));
+}
+
+// Every refusal of the checks: its message, its exit status, and no request.
+TEST_F(ManageSpares, Refusals) {
+    static const struct {
+        std::vector<std::string> args;
+        const char* output;
+        int exitStatus;
+    } cases[] = {
+        {{"-as", "-d", "5"}, "no array specified\n", 1},
+        {{"-as", "-a", "2"}, "no disks specfied\n", 1},
+        {{"-as", "-a", "3", "-d", "5"},
+         "can't assign spare, array 3 is not a redundant type\nUnable to assign spare to array 3!\n",
+         1},
+        {{"-as", "-a", "8", "-d", "5"}, "can't find array 8\nUnable to assign spare to array 8!\n", 1},
+        {{"-as", "-a", "2", "-d", "4", "5"},
+         "Maximum dedicated spares per array of 4 exceeded.\nUnable to assign spare to array 2!\n",
+         1},
+        {{"-as", "-a", "2", "-d", "8"},
+         "disk 8 is already part of array 2\nUnable to assign spare to array 2!\n",
+         1},
+        {{"-as", "-a", "2", "-d", "10"},
+         "disk 10 is already a spare for array 2\nUnable to assign spare to array 2!\n",
+         1},
+        {{"-as", "-a", "2", "-d", "6"},
+         "Unable to access a locked disk. Disk 6. \ndisk 6 not present or valid\nUnable to assign spare to "
+         "array 2!\n",
+         1},
+        {{"-as", "-a", "2", "-d", "15"},
+         "Uninitialized disk or disk with unknown state found,\n\t Legacy Online, Disk 15.\ndisk 15 not "
+         "present or "
+         "valid\nUnable to assign spare to array 2!\n",
+         1},
+        // Disk 4 holds 96% of a member's sectors: as many megabytes as a member has mebibytes, but smaller.
+        {{"-as", "-a", "1", "-d", "4"}, "Unable to assign spare to array 1!\n", 1},
+        {{"-rs", "-a", "2"}, "no disks specfied\n", 1},
+        {{"-rs", "-a", "8", "-d", "10"}, "can't find array 8\n", 1},
+        {{"-rs", "-a", "5", "-d", "10"}, "can't remove spare while CHECK task is active\n", 0},
+        {{"-rs", "-a", "2", "-d", "5"}, "disk 5 is not a spare for array 2\n", 0},
+        {{"-rs", "-a", "2", "-d", "7"},
+         "Failed disk because of SMART errors. Disk 7. \ndisk 7 not present or valid\n",
+         0},
+        {{"-ras"}, "no array specified\n", 1},
+        {{"-ras", "-a", "8"}, "can't find array 8\n", 1},
+        {{"-ras", "-a", "5"}, "can't remove spares while CHECK task is active\n", 0},
+        {{"-ags"}, "no disks specfied\n", 1},
+        {{"-ags", "-a", "1", "-d", "5"}, "unnecessary array argument, ignoring\n", 1},
+        {{"-ags", "-d", "7"},
+         "Failed disk because of SMART errors. Disk 7. \ndisk 7 not present or valid\n",
+         1},
+        {{"-rgs", "-d", "6"}, "Unable to access a locked disk. Disk 6. \ndisk 6 not present or valid\n", 1},
+        {{"-rgs", "-d", "5"}, "disk 5 is not assigned as a global spare\n", 0},
+    };
+    for (const auto& c : cases) {
+        expectManage(c.args, c.output, c.exitStatus);
+        EXPECT_TRUE(commandWrites(sim_, 7).empty()) << c.output;
+    }
+}
+
+// A refused array does not refuse the arrays after it: each is judged on its own checks.
+TEST_F(ManageSpares, RefusalDoesNotCarryOverToTheNextArray) {
+    expectManage({"-as", "-a", "3", "2", "-d", "5"},
+                 "can't assign spare, array 3 is not a redundant type\nUnable to assign spare to array 3!\n"
+                 "assigning disk 5 as spare for array 2\n",
+                 1);
+    const auto writes = commandWrites(sim_, 7);
+    ASSERT_EQ(1u, writes.size());
+    EXPECT_EQ(kArrayBase + 2, writes[0].u64(36));
+}
+
+// What the driver refuses reaches the user as the operation's failure message and exit status 1.
+TEST_F(ManageSpares, DriverRefusals) {
+    static const struct {
+        std::vector<std::string> setup;  // run first, expected to succeed
+        std::vector<std::string> args;
+        const char* status;
+        const char* output;
+    } cases[] = {
+        {{},
+         {"-as", "-a", "2", "-d", "5"},
+         "75",
+         "assigning disk 5 as spare for array 2\nThe command failed because a drive is displaying SMART "
+         "errors\n"},
+        {{},
+         {"-as", "-a", "2", "-d", "5"},
+         "40",
+         "assigning disk 5 as spare for array 2\nError assigning spare.\n"},
+        {{}, {"-rs", "-a", "2", "-d", "10"}, "40", "error removing spare\n"},
+        {{}, {"-ras", "-a", "2", "1"}, "40", "error removing spares\nall spares for array 1 removed\n"},
+        {{}, {"-ags", "-d", "5"}, "75", "The command failed because a drive is displaying SMART errors\n"},
+        {{}, {"-ags", "-d", "5"}, "45", "error adding global spare\n"},
+        {{"-ags", "-d", "5"}, {"-rgs", "-d", "5"}, "40", "error removing global spare\n"},
+    };
+    for (const auto& c : cases) {
+        if (!c.setup.empty()) {
+            std::vector<std::string> words{"-M"};
+            words.insert(words.end(), c.setup.begin(), c.setup.end());
+            ASSERT_EQ(0, sim_.runVezer(words).exitStatus);
+        }
+        ctl({"inject", "--command", "7", "--status", c.status});
+        expectManage(c.args, c.output, 1);
+        ctl({"inject", "--command", "7", "--status", "1", "--count", "0"});
+    }
+}
+
+// A generation that stays stale is tried three times, each on a fresh configuration, then reported.
+TEST_F(ManageSpares, StaleGenerationThreeTimes) {
+    ctl({"stale", "--count", "3"});
+    expectManage({"-ags", "-d", "5"}, "error adding global spare\n", 1);
+    auto writes = commandWrites(sim_, 7);
+    ASSERT_EQ(3u, writes.size());
+    EXPECT_EQ("-", globalSpareMark(5));
+
+    clearJournal();
+    ctl({"stale", "--count", "2"});
+    expectManage({"-ags", "-d", "5"}, "disk 5 added as global spare\n", 0);
+    writes = commandWrites(sim_, 7);
+    ASSERT_EQ(3u, writes.size());
+    EXPECT_EQ("Y", globalSpareMark(5));
+}
+
+}  // namespace
