@@ -89,12 +89,10 @@ class DeviceFile {
     int error_;
 };
 
-bool isMountPoint(const std::string& path) {
-    struct stat self {
-    }, parent{};
-    if (::stat(path.c_str(), &self) != 0) return false;
-    if (::stat((path + "/..").c_str(), &parent) != 0) return false;
-    return self.st_dev != parent.st_dev;
+// Listed among the mounts, also when the file system behind it is dead (stat then fails).
+bool isMounted(const std::string& path) {
+    std::string mounts = testsupport::readFile("/proc/self/mounts");
+    return mounts.find(" " + path + " ") != std::string::npos;
 }
 
 class DeviceFilesTest : public ::testing::Test {
@@ -213,9 +211,41 @@ TEST_F(DeviceFilesTest, FilesFollowTheDevicesAndTheMountEndsWithTheServing) {
     ASSERT_EQ(ctl({"disk", "insert", "3"}), 0);
     EXPECT_TRUE(DeviceFile(path("Device0_3")).isOpen());
 
-    EXPECT_TRUE(isMountPoint(mount_));
+    EXPECT_TRUE(isMounted(mount_));
     stopServing();
-    EXPECT_FALSE(isMountPoint(mount_));
+    EXPECT_FALSE(isMounted(mount_));
+}
+
+}  // namespace
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+// serve and exec mount the files for as long as they serve, and not a moment longer.
+TEST(DeviceFilesCommandTest, ServeAndExecMountTheFilesOnlyWhileServing) {
+    if (::access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no usable /dev/fuse here";
+    testsupport::TempDir dir;
+    const std::string sim = RORUDO_SIM_BINARY, mount = dir.file("files");
+    // A simulator or a mount (also a dead one) left behind is taken down on the way out.
+    const std::string script =
+        "files=$2\n"
+        "mounted() { grep -q \" $files \" /proc/self/mounts; }\n"
+        "\"$0\" serve --dir \"$1/dev\" --files \"$2\" > \"$1/ready\" & pid=$!\n"
+        "trap 'kill $pid 2>/dev/null; wait $pid; mounted && umount -l \"$files\"' EXIT\n"
+        "for i in $(seq 100); do grep -q ready \"$1/ready\" && break; sleep 0.1; done\n"
+        "mounted && test -f \"$2/KXConfig0\" || exit 3\n"
+        "kill -TERM $pid; wait $pid || exit 4\n"
+        "mounted && exit 5\n"
+        "\"$0\" exec --files \"$2\" -- sh -c 'grep -q \" $0 \" /proc/self/mounts && head -c 4 "
+        "\"$0/Device0_3\"' "
+        "\"$2\" >/dev/null || exit 6\n"
+        "mounted && exit 7\n"
+        "exit 0\n";
+    testsupport::ProcessOptions options;
+    options.argv = {"/bin/sh", "-c", script, sim, dir.path(), mount};
+    testsupport::ProcessResult result = testsupport::runProcess(options);
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
 }
 
 }  // namespace
