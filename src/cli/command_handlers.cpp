@@ -1,5 +1,6 @@
 #include "cli/command_handlers.h"
 
+#include "arrays/create_command.h"
 #include "arrays/delete_command.h"
 #include "cli/manage/manage_command.h"
 #include "cli/pending_commands.h"
@@ -11,7 +12,7 @@ namespace {
 // otherwise fails with "command not supported by this build".
 const CommandHandlerEntry kHandlers[] = {
     {kCommandManage, manageCommand, 1},
-    {kCommandCreate, pendingCreateCommand, 2},
+    {kCommandCreate, createCommand, 2},
     {kCommandDelete, deleteCommand, 2},
     {kCommandTransform, pendingTransformCommand, 2},
     {kCommandSplit, pendingSplitCommand, 2},

@@ -34,7 +34,7 @@ TEST(PendingCommands, HelpPagesAndRefusals) {
         EXPECT_EQ(std::string::npos, out.find("not supported")) << line;
     }
     for (const auto& args : std::vector<std::vector<std::string>>{
-             {"-C", "-r5", "-d", "1", "2", "3"}, {"-D", "-a", "1"}, {"-F", "-d", "30"}, {"-S", "-a", "2"}}) {
+             {"-D", "-a", "1"}, {"-F", "-d", "30"}, {"-S", "-a", "2"}}) {
         const auto result = sim.runVezer(args);
         EXPECT_EQ("\n\ncommand not supported by this build\n", result.standardOutput) << args[0];
         EXPECT_EQ(1, result.exitStatus) << args[0];
