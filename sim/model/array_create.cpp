@@ -167,15 +167,8 @@ std::uint64_t largestCreateSize(const Model& model, const CreatePlan& plan) {
     return smallest * disks;
 }
 
-std::uint32_t createLogicalDevice(Model& model, const CreatePlan& plan, const LogicalDevice** created) {
-    const std::uint32_t checked = checkCreatePlan(model, plan);
-    if (checked != refusal::kSuccess) return checked;
-    if (plan.size == 0) return refusal::kInvalidParameter;
-    if (plan.size > largestCreateSize(model, plan)) return refusal::kNoSpace;
+LogicalDevice carveDevice(const Model& model, const CreatePlan& plan) {
     const std::uint64_t need = memberSectors(plan);
-    for (std::uint64_t id : plan.spares)
-        if (findDiskById(model, id)->capacity < need) return refusal::kNoSpare;
-
     LogicalDevice device;
     device.level = plan.type == kRaidable ? "RAIDABLE" : levelName(plan.type, plan.legs, plan.width);
     device.firstCount = plan.legs;
@@ -186,10 +179,6 @@ std::uint32_t createLogicalDevice(Model& model, const CreatePlan& plan, const Lo
     device.name = plan.name;
     device.taskPriority = plan.priority != 0 ? plan.priority : kDefaultPriority;
     device.generation = model.generation + 1;
-    device.coreRoute = model.logicalDevices.empty() ? 1 : model.logicalDevices.front().coreRoute;
-    device.deviceRoute = freeRoute(model, device.coreRoute);
-    device.id = chooseId(model, plan.id);
-    device.task = initialisationTask(plan, device.level);
     device.dedicatedSpares = plan.spares;
     for (std::uint64_t id : plan.members) {
         // First fit: the first free stretch that holds the member's share.
@@ -204,6 +193,32 @@ std::uint32_t createLogicalDevice(Model& model, const CreatePlan& plan, const Lo
         }
         device.elements.push_back(element);
     }
+    return device;
+}
+
+std::uint32_t fitCreatePlan(const Model& model, const CreatePlan& plan) {
+    const std::uint32_t checked = checkCreatePlan(model, plan);
+    if (checked != refusal::kSuccess) return checked;
+    if (plan.size == 0) return refusal::kInvalidParameter;
+    if (plan.size > largestCreateSize(model, plan)) return refusal::kNoSpace;
+    const std::uint64_t need = memberSectors(plan);
+    for (std::uint64_t id : plan.spares)
+        if (findDiskById(model, id)->capacity < need) return refusal::kNoSpare;
+    return refusal::kSuccess;
+}
+
+std::uint64_t unusedLogicalDeviceId(const Model& model) {
+    return chooseId(model, 0);
+}
+
+std::uint32_t createLogicalDevice(Model& model, const CreatePlan& plan, const LogicalDevice** created) {
+    const std::uint32_t fitted = fitCreatePlan(model, plan);
+    if (fitted != refusal::kSuccess) return fitted;
+    LogicalDevice device = carveDevice(model, plan);
+    device.coreRoute = model.logicalDevices.empty() ? 1 : model.logicalDevices.front().coreRoute;
+    device.deviceRoute = freeRoute(model, device.coreRoute);
+    device.id = chooseId(model, plan.id);
+    device.task = initialisationTask(plan, device.level);
     model.logicalDevices.push_back(std::move(device));
     if (created != nullptr) *created = &model.logicalDevices.back();
     advanceGeneration(model);

@@ -44,6 +44,17 @@ std::uint32_t checkCreatePlan(const Model& model, const CreatePlan& plan);
 // The largest size (MiB) an array of the plan's layout can have on its members' largest free extents.
 std::uint64_t largestCreateSize(const Model& model, const CreatePlan& plan);
 
+// checkCreatePlan, then whether the plan fits: 7 for a size of 0, 45 when the size does not fit the
+// members' free space, 47 when a dedicated spare is smaller than one member's share.
+std::uint32_t fitCreatePlan(const Model& model, const CreatePlan& plan);
+
+// The device a fitted plan gives, its members' shares carved first-fit from their free extents; route, id
+// and task are left for the caller.
+LogicalDevice carveDevice(const Model& model, const CreatePlan& plan);
+
+// An id no logical device of the model has.
+std::uint64_t unusedLogicalDeviceId(const Model& model);
+
 // Checks the plan, then builds the device: 7 for a size of 0, 45 when the size does not fit the members'
 // free space, 47 when a dedicated spare is smaller than one member's share. On success (1) the device is
 // appended with its route and id in *created, its background initialisation started unless the options

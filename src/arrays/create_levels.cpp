@@ -42,7 +42,7 @@ struct LevelRules {
 
 constexpr const char* kNotDivisible = "number of disks not evenly divisible by sub count\n";
 
-const LevelRules kLevels[] = {
+const LevelRules kCreateLevels[] = {
     {kLevelLinear,
      "LINEAR",
      LD_TYPE_VOLUME,
@@ -189,8 +189,158 @@ const LevelRules kLevels[] = {
      {Rule::kAtLeast, Rule::kSubAtLeast, Rule::kDivisible}},
 };
 
-const LevelRules* findLevelRules(std::int32_t level) {
-    for (const LevelRules& rules : kLevels)
+// The transform's own wording and limits: volume and RAID1n without a maximum, RAID50 and RAID60 without a
+// divisibility test (the disks beyond whole sub-members are left out), priority allowed for every level.
+const LevelRules kTransformLevels[] = {
+    {kLevelLinear,
+     "LINEAR",
+     LD_TYPE_VOLUME,
+     Geometry::kSpan,
+     false,
+     1,
+     0,
+     0,
+     nullptr,
+     nullptr,
+     nullptr,
+     {Rule::kNoSubMember}},
+    {kLevelVolume,
+     "VOLUME",
+     LD_TYPE_VOLUME,
+     Geometry::kSpan,
+     false,
+     1,
+     0,
+     0,
+     nullptr,
+     nullptr,
+     nullptr,
+     {Rule::kNoSubMember}},
+    {kLevelRaidable,
+     "RAIDAble",
+     LD_TYPE_RAIDABLE,
+     Geometry::kOne,
+     false,
+     1,
+     1,
+     0,
+     "--disk must be one for RAIDAble\n",
+     nullptr,
+     nullptr,
+     {Rule::kNoSubMember, Rule::kOneDisk, Rule::kNotMember}},
+    {kLevelRaid0,
+     "RAID0",
+     LD_TYPE_STRIPE_MIRROR,
+     Geometry::kSpan,
+     false,
+     2,
+     8,
+     0,
+     "RAID0 requires at least two drives\n",
+     "RAID0 allows a maximum of eight drives\n",
+     nullptr,
+     {Rule::kNoSubMember, Rule::kAtLeast, Rule::kAtMost}},
+    {kLevelRaid1,
+     "RAID1",
+     LD_TYPE_STRIPE_MIRROR,
+     Geometry::kMirror,
+     true,
+     2,
+     2,
+     0,
+     "RAID1 requires 2 drives\n",
+     "RAID1 requires 2 drives\n",
+     nullptr,
+     {Rule::kNoSubMember, Rule::kAtLeast, Rule::kAtMost}},
+    {kLevelRaid1n,
+     "RAID1n",
+     LD_TYPE_STRIPE_MIRROR,
+     Geometry::kLegOfAll,
+     true,
+     3,
+     0,
+     0,
+     "RAID1n requires 3 or more drives\n",
+     nullptr,
+     nullptr,
+     {Rule::kNoSubMember, Rule::kAtLeast}},
+    {kLevelRaid10,
+     "RAID10",
+     LD_TYPE_STRIPE_MIRROR,
+     Geometry::kPairs,
+     true,
+     4,
+     8,
+     0,
+     "RAID10 must have an even number of 4 to 8 disks\n",
+     nullptr,
+     nullptr,
+     {Rule::kEvenRange, Rule::kNoSubMember}},
+    {kLevelRaid10n,
+     "RAID10n",
+     LD_TYPE_STRIPE_MIRROR,
+     Geometry::kLegsOfSub,
+     true,
+     6,
+     0,
+     2,
+     "RAID10n requires a minimum of 6 disks\n",
+     nullptr,
+     "sub-member must be 2 or greater for RAID10n\n",
+     {Rule::kAtLeast, Rule::kSubAtLeast, Rule::kDivisible}},
+    {kLevelRaid5,
+     "RAID5",
+     LD_TYPE_PARITY,
+     Geometry::kLegOfAll,
+     true,
+     3,
+     8,
+     0,
+     "RAID5 requires at least 3 disks\n",
+     "RAID5 allows a maximum of 8 drives\n",
+     nullptr,
+     {Rule::kAtLeast, Rule::kNoSubMember, Rule::kAtMost}},
+    {kLevelRaid50,
+     "RAID50",
+     LD_TYPE_PARITY,
+     Geometry::kLegsOfSub,
+     true,
+     6,
+     0,
+     3,
+     "RAID50 requires at least 6 disks\n",
+     nullptr,
+     "--sub-member must be 3 or greater for RAID50\n",
+     {Rule::kAtLeast, Rule::kSubAtLeast}},
+    {kLevelRaid6,
+     "RAID6",
+     LD_TYPE_DUAL_PARITY,
+     Geometry::kLegOfAll,
+     true,
+     4,
+     16,
+     0,
+     "RAID6 requires at least 4 disks\n",
+     "RAID6 allows a maximum of 16 drives\n",
+     nullptr,
+     {Rule::kAtLeast, Rule::kNoSubMember, Rule::kAtMost}},
+    {kLevelRaid60,
+     "RAID60",
+     LD_TYPE_DUAL_PARITY,
+     Geometry::kLegsOfSub,
+     true,
+     8,
+     0,
+     4,
+     "RAID60 requires at least 8 disks\n",
+     nullptr,
+     "--sub-member must be 4 or greater for RAID60\n",
+     {Rule::kAtLeast, Rule::kSubAtLeast}},
+};
+
+template <std::size_t N>
+const LevelRules* findIn(const LevelRules (&table)[N], std::int32_t level) {
+    for (const LevelRules& rules : table)
         if (rules.level == level) return &rules;
     return nullptr;
 }
@@ -289,16 +439,14 @@ void fillLayout(const LevelRules& rules, const LevelChoice& choice, LevelLayout*
     }
 }
 
-}  // namespace
-
-bool checkLevelRules(const ConfigSnapshot& snapshot, const LevelChoice& choice, LevelLayout* layout) {
-    const LevelRules* rules = findLevelRules(choice.level);
+bool checkRules(const ConfigSnapshot& snapshot, const LevelRules* rules, const char* noDisks,
+                const LevelChoice& choice, LevelLayout* layout) {
     if (rules == nullptr) {
         print("error, no RAID type specified\n");
         return false;
     }
     if (choice.diskCount <= 0 || choice.disks == nullptr) {
-        print("no disks were selected, kxadm -C -? for help\n");
+        print("%s", noDisks);
         return false;
     }
     for (Rule rule : rules->rules) {
@@ -307,6 +455,19 @@ bool checkLevelRules(const ConfigSnapshot& snapshot, const LevelChoice& choice, 
     }
     fillLayout(*rules, choice, layout);
     return true;
+}
+
+}  // namespace
+
+bool checkLevelRules(const ConfigSnapshot& snapshot, const LevelChoice& choice, LevelLayout* layout) {
+    return checkRules(snapshot, findIn(kCreateLevels, choice.level),
+                      "no disks were selected, kxadm -C -? for help\n", choice, layout);
+}
+
+bool checkTransformLevelRules(const ConfigSnapshot& snapshot, const LevelChoice& choice,
+                              LevelLayout* layout) {
+    return checkRules(snapshot, findIn(kTransformLevels, choice.level),
+                      "no disks were selected, kxadm -T -? for help\n", choice, layout);
 }
 
 std::uint32_t dataDiskCount(std::uint32_t type, std::uint32_t legs, std::uint32_t width) {

@@ -49,6 +49,11 @@ struct LevelLayout {
 // true with the layout filled.
 bool checkLevelRules(const ConfigSnapshot& snapshot, const LevelChoice& choice, LevelLayout* layout);
 
+// As checkLevelRules, with the transform's rules and messages: no maximum for volume and RAID1n, other
+// wording for RAID0, RAID5 and RAID6, no divisibility test for RAID50 and RAID60 (legs = n / s, rounded
+// down), priority allowed for every level.
+bool checkTransformLevelRules(const ConfigSnapshot& snapshot, const LevelChoice& choice, LevelLayout* layout);
+
 // How many disks of the layout hold data (the rest hold parity or mirror copies); each member needs this
 // share of the array's size. 0 for an unknown type or an empty layout.
 std::uint32_t dataDiskCount(std::uint32_t type, std::uint32_t legs, std::uint32_t width);

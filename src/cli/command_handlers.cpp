@@ -2,6 +2,7 @@
 
 #include "arrays/create_command.h"
 #include "arrays/delete_command.h"
+#include "arrays/transform_command.h"
 #include "cli/manage/manage_command.h"
 #include "cli/pending_commands.h"
 #include "cli/top_level_table.h"
@@ -14,7 +15,7 @@ const CommandHandlerEntry kHandlers[] = {
     {kCommandManage, manageCommand, 1},
     {kCommandCreate, createCommand, 2},
     {kCommandDelete, deleteCommand, 2},
-    {kCommandTransform, pendingTransformCommand, 2},
+    {kCommandTransform, transformCommand, 2},
     {kCommandSplit, pendingSplitCommand, 2},
     {kCommandFollow, pendingFollowCommand, 2},
     {kCommandCreateCopy, pendingCreateCopyCommand, 2, true},

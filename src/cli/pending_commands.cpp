@@ -29,10 +29,6 @@ int runPending(const PendingCommand& command, std::int32_t count, const char** w
 
 }  // namespace
 
-int pendingTransformCommand(const CommandContext&, std::int32_t count, const char** words) {
-    return runPending({kTransformHelpPage, true, 0}, count, words);
-}
-
 int pendingSplitCommand(const CommandContext&, std::int32_t count, const char** words) {
     return runPending({kSplitHelpPage, true, 0}, count, words);
 }
