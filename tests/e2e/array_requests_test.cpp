@@ -222,7 +222,7 @@ TEST_F(ArrayRequests, CreatedArrayNotYetShownIsStillASuccess) {
     EXPECT_EQ(4u, arrayCount());
 }
 
-// Transform, split and copy are not served by the simulator yet (30), but their bytes are checked here.
+// The reshaping requests' bytes; split and copy are not served by the simulator yet (30).
 TEST_F(ArrayRequests, ReshapingLayouts) {
     KX_RouteSlot members[4];
     for (int i = 0; i < 3; ++i) setSlot(members[i], disk(i + 1));
@@ -236,8 +236,10 @@ TEST_F(ArrayRequests, ReshapingLayouts) {
     transform.type = 7157, transform.memberCount = 4, transform.legs = 1, transform.width = 4;
     transform.members = members, transform.spareCount = 1, transform.spares = spares;
     unsigned char reply[KX_TRANSFORM_INFO_REPLY_SIZE] = {};
-    EXPECT_EQ(KX_STS_NOT_IMPLEMENTED, KX_ApiGetTransformInfo(&group_, transform, 0, 1, 1, reply));
-    EXPECT_EQ(KX_STS_NOT_IMPLEMENTED, KX_ApiTransformLogicalDevice(&group_, transform, 0, 5000, 60));
+    ASSERT_EQ(KX_STS_SUCCESS, KX_ApiGetTransformInfo(&group_, transform, 0, 1, 1, reply));
+    // The source's own extents count as free: 953,869 MiB on each of disks 1-3, three of four disks data.
+    EXPECT_EQ(2861607u, KX_GetU64(reply, KX_TRANSFORM_INFO_LARGEST));
+    EXPECT_EQ(KX_STS_SUCCESS, KX_ApiTransformLogicalDevice(&group_, transform, 0, 5000, 60));
 
     auto reads = writes(1, KX_READ_TRANSFORM_INFO);
     ASSERT_EQ(1u, reads.size());
