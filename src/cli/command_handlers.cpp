@@ -2,6 +2,7 @@
 
 #include "arrays/create_command.h"
 #include "arrays/delete_command.h"
+#include "arrays/split_command.h"
 #include "arrays/transform_command.h"
 #include "cli/manage/manage_command.h"
 #include "cli/pending_commands.h"
@@ -16,7 +17,7 @@ const CommandHandlerEntry kHandlers[] = {
     {kCommandCreate, createCommand, 2},
     {kCommandDelete, deleteCommand, 2},
     {kCommandTransform, transformCommand, 2},
-    {kCommandSplit, pendingSplitCommand, 2},
+    {kCommandSplit, splitCommand, 2},
     {kCommandFollow, pendingFollowCommand, 2},
     {kCommandCreateCopy, pendingCreateCopyCommand, 2, true},
 };

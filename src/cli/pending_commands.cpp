@@ -29,10 +29,6 @@ int runPending(const PendingCommand& command, std::int32_t count, const char** w
 
 }  // namespace
 
-int pendingSplitCommand(const CommandContext&, std::int32_t count, const char** words) {
-    return runPending({kSplitHelpPage, true, 0}, count, words);
-}
-
 int pendingFollowCommand(const CommandContext&, std::int32_t count, const char** words) {
     return runPending({kFollowHelpPage, false, 0}, count, words);
 }
