@@ -5,6 +5,7 @@
 #include "api/array_requests.h"
 #include "arrays/create_levels.h"
 #include "arrays/create_options.h"
+#include "arrays/create_steps.h"
 #include "arrays/help_pages.h"
 #include "channel/kx_status.h"
 #include "channel/le_bytes.h"
@@ -17,45 +18,9 @@
 namespace {
 
 constexpr int kMaxArrays = 8;
-constexpr std::uint64_t kMinimumFreeUnits = 50;  // MiB
-constexpr std::uint64_t kSectorsPerUnit = 2048;  // 512-byte sectors in a MiB
 
 bool asksForHelp(std::int32_t count, const char** words) {
     return count <= 0 || std::strcmp(words[0], "-?") == 0 || std::strcmp(words[0], "--help") == 0;
-}
-
-// The route names of the spares and the disks, checked usable, in command-line order.
-struct DiskNames {
-    KX_RouteSlot spares[kCreateMaxSpares] = {};
-    KX_RouteSlot disks[kCreateMaxDisks] = {};
-};
-
-bool resolveDiskNames(const ConfigSnapshot& snapshot, const CreateRequest& r, DiskNames* names) {
-    for (int i = 0; i < r.spareCount; ++i) {
-        for (int j = 0; j < r.diskCount; ++j) {
-            if (r.spares[i] == r.disks[j]) {
-                print("spare disk %d is in array disk list\n", r.spares[i]);
-                return false;
-            }
-        }
-    }
-    for (int i = 0; i < r.spareCount; ++i) {
-        const int index = findUsableDisk(snapshot, r.spares[i]);
-        if (index < 0) {
-            print("spare disk %d not present or valid\n", r.spares[i]);
-            return false;
-        }
-        std::strncpy(names->spares[i], snapshot.Disks[index].Name, KX_ROUTE_NAME_SIZE - 1);
-    }
-    for (int i = 0; i < r.diskCount; ++i) {
-        const int index = findUsableDisk(snapshot, r.disks[i]);
-        if (index < 0) {
-            print("disk %d not present or valid\n", r.disks[i]);
-            return false;
-        }
-        std::strncpy(names->disks[i], snapshot.Disks[index].Name, KX_ROUTE_NAME_SIZE - 1);
-    }
-    return true;
 }
 
 // p percent of largest, floor(p x largest / 100) without the product leaving 64 bits.
@@ -86,28 +51,6 @@ std::uint32_t optionBits(const CreateRequest& r, const LevelLayout& layout) {
     return bits;
 }
 
-// Asks the driver for the largest size of the layout; prints why when it cannot tell.
-bool largestSize(const KX_GroupRecord* group, KX_CreateLayout request, std::uint64_t* largest) {
-    request.cacheBits = 0;
-    request.optionBits = 0;
-    unsigned char reply[KX_CREATE_INFO_REPLY_SIZE] = {};
-    const std::uint32_t status = KX_ApiGetCreateInfo(group, request, 0, 0, 0, 1, reply);
-    if (status == KX_STS_DEVICE_SMART_ERROR) {
-        print("The command failed because one of the drives is displaying SMART errors\n");
-        return false;
-    }
-    if (status == KX_STS_UNSUPPORT_FEATURE_SET) {
-        print("Support for the selected raid level is disabled\n");
-        return false;
-    }
-    if (status != KX_STS_SUCCESS) {
-        print("error determining maximum possible size, check arguments\n");
-        return false;
-    }
-    *largest = KX_GetU64(reply, KX_CREATE_INFO_LARGEST);
-    return true;
-}
-
 int createOnGroup(const CommandContext& context, const CreateRequest& r) {
     const ConfigSnapshot& snapshot = *context.snapshot;
     LevelChoice choice;
@@ -121,8 +64,8 @@ int createOnGroup(const CommandContext& context, const CreateRequest& r) {
     LevelLayout layout;
     if (!checkLevelRules(snapshot, choice, &layout)) return 0;
 
-    DiskNames names;
-    if (!resolveDiskNames(snapshot, r, &names)) return 0;
+    CreateDiskNames names;
+    if (!resolveCreateDisks(snapshot, r, &names)) return 0;
     KX_CreateLayout request;
     request.type = layout.type;
     request.memberCount = static_cast<std::uint32_t>(r.diskCount);
@@ -135,7 +78,7 @@ int createOnGroup(const CommandContext& context, const CreateRequest& r) {
     request.spares = r.spareCount > 0 ? names.spares : nullptr;
 
     std::uint64_t largest = 0;
-    if (!largestSize(context.group, request, &largest)) return 0;
+    if (!askLargestSize(context.group, request, true, &largest)) return 0;
     std::uint64_t size = r.size;
     if (r.percentGiven) {
         size = percentOf(largest, r.percent);

@@ -54,6 +54,12 @@ bool checkLevelRules(const ConfigSnapshot& snapshot, const LevelChoice& choice, 
 // down), priority allowed for every level.
 bool checkTransformLevelRules(const ConfigSnapshot& snapshot, const LevelChoice& choice, LevelLayout* layout);
 
+// As checkLevelRules, with create-copy's rules and messages: no no-sync, no maximum for volume, RAIDAble
+// testing spares, priority and sub-member before the count, RAID0 worded as transform, no minimum of six for
+// RAID10n, sub-members of three for RAID60.
+bool checkCreateCopyLevelRules(const ConfigSnapshot& snapshot, const LevelChoice& choice,
+                               LevelLayout* layout);
+
 // How many disks of the layout hold data (the rest hold parity or mirror copies); each member needs this
 // share of the array's size. 0 for an unknown type or an empty layout.
 std::uint32_t dataDiskCount(std::uint32_t type, std::uint32_t legs, std::uint32_t width);

@@ -69,15 +69,6 @@ constexpr int kMaxPriorityCharacters = 3;
 constexpr int kMinimumIdBits = 8;
 constexpr const char* kNameForbidden = "^()|=,";
 
-// The words of one command and the position of the next one to read.
-struct Words {
-    std::int32_t count;
-    const char* const* words;
-    std::int32_t at;  // the option word being handled; handlers leave it on their last value word
-
-    const char* next() const { return at + 1 < count ? words[at + 1] : nullptr; }
-};
-
 bool allDigits(const char* word) {
     for (const char* at = word; *at != '\0'; ++at)
         if (*at < '0' || *at > '9') return false;
@@ -98,7 +89,9 @@ bool fail(const char* format, const char* word = nullptr) {
     return false;
 }
 
-bool readSubMember(Words& w, CreateRequest* r) {
+}  // namespace
+
+bool readSubMemberValue(OptionCursor& w, CreateRequest* r) {
     const char* value = w.next();
     if (value == nullptr || *value == '\0') return fail("missing submember\n");
     long long number = 0;
@@ -108,7 +101,7 @@ bool readSubMember(Words& w, CreateRequest* r) {
     return true;
 }
 
-bool readSpares(Words& w, CreateRequest* r) {
+bool readSpareList(OptionCursor& w, CreateRequest* r) {
     if (w.next() == nullptr) return fail("no spare disk argument\n");
     long long number = 0;
     while (r->spareCount < kCreateMaxSpares && beginsWithNumber(w.next(), &number)) {
@@ -126,7 +119,7 @@ bool readSpares(Words& w, CreateRequest* r) {
     return true;
 }
 
-bool readDisks(const ConfigSnapshot& snapshot, Words& w, CreateRequest* r) {
+bool readDiskList(const ConfigSnapshot& snapshot, OptionCursor& w, CreateRequest* r, bool checkExist) {
     const char* first = w.next();
     if (first == nullptr) return fail("no disk argument\n");
     r->diskCount = 0;
@@ -156,12 +149,15 @@ bool readDisks(const ConfigSnapshot& snapshot, Words& w, CreateRequest* r) {
         }
     }
     if (r->diskCount == 0) return fail("missing disk list\n");
+    if (!checkExist) return true;
     const bool disksFound = checkDisksExist(snapshot, r->disks, r->diskCount);
     const bool sparesFound = checkDisksExist(snapshot, r->spares, r->spareCount);
     return disksFound && sparesFound;
 }
 
-bool readSize(Words& w, CreateRequest* r) {
+namespace {
+
+bool readSize(OptionCursor& w, CreateRequest* r) {
     if (r->level == kLevelRaidable) {
         print("Size ignored, RAIDAble will use max size available\n");
         if (w.next() != nullptr) ++w.at;
@@ -184,7 +180,7 @@ bool readSize(Words& w, CreateRequest* r) {
     return true;
 }
 
-bool readPercent(Words& w, CreateRequest* r) {
+bool readPercent(OptionCursor& w, CreateRequest* r) {
     if (r->maxSize) return fail("ccannot specify both max size and percent size\n");
     const char* value = w.next();
     if (value == nullptr) return fail("missing percent size <1,2...100\n");
@@ -198,7 +194,9 @@ bool readPercent(Words& w, CreateRequest* r) {
     return true;
 }
 
-bool readCache(Words& w, CreateRequest* r) {
+}  // namespace
+
+bool readCacheValue(OptionCursor& w, CreateRequest* r) {
     static const struct {
         const char* word;
         std::uint32_t bits;
@@ -215,6 +213,8 @@ bool readCache(Words& w, CreateRequest* r) {
     return fail("cache option not one of <nc,r,w,rw>\n");
 }
 
+namespace {
+
 bool readMaxSize(CreateRequest* r) {
     // A percentage already given wins: the array is created at that share.
     if (r->percentGiven)
@@ -224,7 +224,7 @@ bool readMaxSize(CreateRequest* r) {
     return true;
 }
 
-bool readName(Words& w, CreateRequest* r) {
+bool readName(OptionCursor& w, CreateRequest* r) {
     const char* value = w.next();
     if (value == nullptr) return fail("missing array name\n");
     if (std::strlen(value) > kCreateNameCapacity - 1)
@@ -236,9 +236,11 @@ bool readName(Words& w, CreateRequest* r) {
     return true;
 }
 
-bool readPriority(Words& w, CreateRequest* r) {
+}  // namespace
+
+bool readPriorityValue(OptionCursor& w, CreateRequest* r, const char* missingMessage) {
     const char* value = w.next();
-    if (value == nullptr) return fail("missing task priority\n");
+    if (value == nullptr) return fail(missingMessage);
     long long number = 0;
     if (!beginsWithNumber(value, &number)) return fail("priority missing\n");
     if (!isDigitWord(value, kMaxPriorityCharacters)) return fail("priority, bad argument <%s>\n", value);
@@ -249,9 +251,10 @@ bool readPriority(Words& w, CreateRequest* r) {
     return true;
 }
 
-bool readPreferredId(const ConfigSnapshot& snapshot, Words& w, CreateRequest* r) {
+bool readPreferredIdValue(const ConfigSnapshot& snapshot, OptionCursor& w, CreateRequest* r,
+                          const char* missingMessage) {
     const char* value = w.next();
-    if (value == nullptr) return fail("missing preferred id\n");
+    if (value == nullptr) return fail(missingMessage);
     char* end = nullptr;
     const unsigned long long id = std::strtoull(value, &end, 16);
     if (end == value || id == 0)
@@ -283,7 +286,9 @@ bool readPreferredId(const ConfigSnapshot& snapshot, Words& w, CreateRequest* r)
     return true;
 }
 
-bool readOption(const ConfigSnapshot& snapshot, std::int32_t option, Words& w, CreateRequest* r) {
+namespace {
+
+bool readOption(const ConfigSnapshot& snapshot, std::int32_t option, OptionCursor& w, CreateRequest* r) {
     if (option >= kLevelLinear && option <= kLevelRaid60) {
         if (r->level != kLevelNone) return fail("multiple raid levels specified\n");
         r->level = option;
@@ -291,11 +296,11 @@ bool readOption(const ConfigSnapshot& snapshot, std::int32_t option, Words& w, C
     }
     switch (option) {
         case kOptionSubMember:
-            return readSubMember(w, r);
+            return readSubMemberValue(w, r);
         case kOptionSpareDisk:
-            return readSpares(w, r);
+            return readSpareList(w, r);
         case kOptionDisk:
-            return readDisks(snapshot, w, r);
+            return readDiskList(snapshot, w, r, true);
         case kOptionSize:
             return readSize(w, r);
         case kOptionPercentSize:
@@ -304,15 +309,15 @@ bool readOption(const ConfigSnapshot& snapshot, std::int32_t option, Words& w, C
             r->noSync = true;
             return true;
         case kOptionCache:
-            return readCache(w, r);
+            return readCacheValue(w, r);
         case kOptionMaxSize:
             return readMaxSize(r);
         case kOptionName:
             return readName(w, r);
         case kOptionPriority:
-            return readPriority(w, r);
+            return readPriorityValue(w, r, "missing task priority\n");
         case kOptionPreferredId:
-            return readPreferredId(snapshot, w, r);
+            return readPreferredIdValue(snapshot, w, r, "missing preferred id\n");
         case kOptionLeaveExistingData:
             r->leaveExistingData = true;
             return true;
@@ -333,7 +338,7 @@ const OptionTable kCreateOptionTable = makeOptionTable(kCreateOptions, kOptionUn
 
 bool parseCreateOptions(const ConfigSnapshot& snapshot, std::int32_t count, const char* const* words,
                         CreateRequest* request) {
-    Words w{count, words, 0};
+    OptionCursor w{count, words, 0};
     for (; w.at < count; ++w.at) {
         const char* word = words[w.at];
         const std::int32_t option = lookupOption(kCreateOptionTable, word);

@@ -1,6 +1,7 @@
 #include "cli/command_handlers.h"
 
 #include "arrays/create_command.h"
+#include "arrays/create_copy_command.h"
 #include "arrays/delete_command.h"
 #include "arrays/split_command.h"
 #include "arrays/transform_command.h"
@@ -19,7 +20,7 @@ const CommandHandlerEntry kHandlers[] = {
     {kCommandTransform, transformCommand, 2},
     {kCommandSplit, splitCommand, 2},
     {kCommandFollow, pendingFollowCommand, 2},
-    {kCommandCreateCopy, pendingCreateCopyCommand, 2, true},
+    {kCommandCreateCopy, createCopyCommand, 2, true},
 };
 
 }  // namespace

@@ -32,7 +32,3 @@ int runPending(const PendingCommand& command, std::int32_t count, const char** w
 int pendingFollowCommand(const CommandContext&, std::int32_t count, const char** words) {
     return runPending({kFollowHelpPage, false, 0}, count, words);
 }
-
-int pendingCreateCopyCommand(const CommandContext&, std::int32_t count, const char** words) {
-    return runPending({kCreateCopyHelpPage, true, 1}, count, words);
-}
