@@ -222,7 +222,7 @@ TEST_F(ArrayRequests, CreatedArrayNotYetShownIsStillASuccess) {
     EXPECT_EQ(4u, arrayCount());
 }
 
-// The reshaping requests' bytes; split and copy are not served by the simulator yet (30).
+// The reshaping requests' bytes as the driver receives them.
 TEST_F(ArrayRequests, ReshapingLayouts) {
     KX_RouteSlot members[4];
     for (int i = 0; i < 3; ++i) setSlot(members[i], disk(i + 1));
@@ -273,11 +273,11 @@ TEST_F(ArrayRequests, ReshapingLayouts) {
 
     // A split of a type other than 7158 or 7159 becomes the plain split; a chosen disk is sent as asked.
     const std::string second = array(2);
-    EXPECT_EQ(KX_STS_NOT_IMPLEMENTED,
-              KX_ApiSplitLogicalDevice(&group_, second.c_str(), 7157, 1, 1, 1, spares, 0, 1));
+    EXPECT_EQ(KX_STS_SUCCESS, KX_ApiSplitLogicalDevice(&group_, second.c_str(), 7157, 1, 1, 1, spares, 0, 1));
     KX_RouteSlot chosen[1];
     setSlot(chosen[0], disk(5));
-    EXPECT_EQ(KX_STS_NOT_IMPLEMENTED,
+    // Array 2 is a single disk now: the driver refuses a second split, after the request was sent.
+    EXPECT_EQ(KX_STS_NOT_SUPPORT,
               KX_ApiSplitLogicalDevice(&group_, second.c_str(), 7158, 1, 1, 1, chosen, 1, 1));
     sent = writes(KX_CMD_SPLIT);
     ASSERT_EQ(2u, sent.size());
@@ -296,7 +296,8 @@ TEST_F(ArrayRequests, ReshapingLayouts) {
 
     // Copy: MiB sent as sectors; an array that does not exist stops it before sending.
     const std::string third = array(3);
-    EXPECT_EQ(KX_STS_NOT_IMPLEMENTED,
+    // Array 1 is transforming: the driver refuses the copy it was sent.
+    EXPECT_EQ(KX_STS_DEVICE_IS_BUSY,
               KX_ApiCopyLogicalDevice(&group_, first.c_str(), third.c_str(), 1, 0, 1, 60));
     EXPECT_EQ(KX_STS_LOGICAL_DEVICE_NOT_FOUND,
               KX_ApiCopyLogicalDevice(&group_, first.c_str(), array(9).c_str(), 0, 0, 0, 60));
