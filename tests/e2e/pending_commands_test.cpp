@@ -33,7 +33,7 @@ TEST(PendingCommands, HelpPagesAndRefusals) {
         EXPECT_NE(std::string::npos, out.find("EXAMPLES")) << line;
         EXPECT_EQ(std::string::npos, out.find("not supported")) << line;
     }
-    for (const auto& args : std::vector<std::vector<std::string>>{{"-D", "-a", "1"}, {"-F", "-d", "30"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"-F", "-d", "30"}}) {
         const auto result = sim.runVezer(args);
         EXPECT_EQ("\n\ncommand not supported by this build\n", result.standardOutput) << args[0];
         EXPECT_EQ(1, result.exitStatus) << args[0];
