@@ -1,4 +1,5 @@
 #include "arrays/help_pages.h"
+#include "arrays/help_raid_types.h"
 
 const char* const kCreateHelpPage = R"(
 vezer -C
@@ -8,33 +9,7 @@ vezer -C
    Long form:  --create <RAID type> --disk <disk list> [options]
    Short form: -C <RAID type> -d <disk list> [options]
 
-   RAID Types
-   ----------
-       -l,   --linear
-             Single disk or concatenation of disks
-       -v,   --volume
-             Single disk or concatenation of disks
-       -ra,  --raidable
-             Single disk, RAIDAble
-       -r0,  --raid0
-             Stripe of two or more disks
-       -r1,  --raid1
-             Mirror of two disks
-       -r1n, --raid1n
-             Mirror of three or more disks
-       -r10, --raid10
-             Stripe set of mirror sets
-       -r10n, --raid10n
-             Stripe set of n-way mirror sets
-       -r5,  --raid5
-             Stripe set with parity, three to sixteen disks
-       -r50, --raid50
-             Stripe set of RAID5 sets
-       -r6,  --raid6
-             Stripe set with dual parity, four to sixteen disks
-       -r60, --raid60
-             Stripe set of RAID6 sets
-
+)" VEZER_RAID_TYPES_HELP R"(
    OPTIONS
    -------
        -sub, --sub-member <count>

@@ -1,4 +1,5 @@
 #include "arrays/help_pages.h"
+#include "arrays/help_raid_types.h"
 
 const char* const kCreateCopyHelpPage = R"(
 vezer -CC
@@ -13,33 +14,7 @@ vezer -CC
    array to it. The two arrays stay linked until the next reboot, unless
    --unlink is given or they are unlinked later with --manage --unlink.
 
-   RAID Types
-   ----------
-       -l,   --linear
-             Single disk or concatenation of disks
-       -v,   --volume
-             Single disk or concatenation of disks
-       -ra,  --raidable
-             Single disk, RAIDAble
-       -r0,  --raid0
-             Stripe of two or more disks
-       -r1,  --raid1
-             Mirror of two disks
-       -r1n, --raid1n
-             Mirror of three or more disks
-       -r10, --raid10
-             Stripe set of mirror sets
-       -r10n, --raid10n
-             Stripe set of n-way mirror sets
-       -r5,  --raid5
-             Stripe set with parity, three to sixteen disks
-       -r50, --raid50
-             Stripe set of RAID5 sets
-       -r6,  --raid6
-             Stripe set with dual parity, four to sixteen disks
-       -r60, --raid60
-             Stripe set of RAID6 sets
-
+)" VEZER_RAID_TYPES_HELP R"(
    OPTIONS
    -------
        -a,   --array <array>

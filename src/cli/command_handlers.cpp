@@ -1,6 +1,10 @@
 #include "cli/command_handlers.h"
 
+#include "arrays/create_command.h"
+#include "arrays/create_copy_command.h"
 #include "arrays/delete_command.h"
+#include "arrays/split_command.h"
+#include "arrays/transform_command.h"
 #include "cli/manage/manage_command.h"
 #include "cli/pending_commands.h"
 #include "cli/top_level_table.h"
@@ -11,12 +15,12 @@ namespace {
 // otherwise fails with "command not supported by this build".
 const CommandHandlerEntry kHandlers[] = {
     {kCommandManage, manageCommand, 1},
-    {kCommandCreate, pendingCreateCommand, 2},
+    {kCommandCreate, createCommand, 2},
     {kCommandDelete, deleteCommand, 2},
-    {kCommandTransform, pendingTransformCommand, 2},
-    {kCommandSplit, pendingSplitCommand, 2},
+    {kCommandTransform, transformCommand, 2},
+    {kCommandSplit, splitCommand, 2},
     {kCommandFollow, pendingFollowCommand, 2},
-    {kCommandCreateCopy, pendingCreateCopyCommand, 2, true},
+    {kCommandCreateCopy, createCopyCommand, 2, true},
 };
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 struct PendingCommand {
     const char* helpPage;
     bool helpWithoutArguments;  // the page is also printed when no word follows the command word
-    int resultAfterHelp;        // create and create-copy succeed after their page; the others fail
+    int resultAfterHelp;        // the result after the page
 };
 
 bool asksForHelp(std::int32_t count, const char** words) {
@@ -29,22 +29,6 @@ int runPending(const PendingCommand& command, std::int32_t count, const char** w
 
 }  // namespace
 
-int pendingCreateCommand(const CommandContext&, std::int32_t count, const char** words) {
-    return runPending({kCreateHelpPage, true, 1}, count, words);
-}
-
-int pendingTransformCommand(const CommandContext&, std::int32_t count, const char** words) {
-    return runPending({kTransformHelpPage, true, 0}, count, words);
-}
-
-int pendingSplitCommand(const CommandContext&, std::int32_t count, const char** words) {
-    return runPending({kSplitHelpPage, true, 0}, count, words);
-}
-
 int pendingFollowCommand(const CommandContext&, std::int32_t count, const char** words) {
     return runPending({kFollowHelpPage, false, 0}, count, words);
-}
-
-int pendingCreateCopyCommand(const CommandContext&, std::int32_t count, const char** words) {
-    return runPending({kCreateCopyHelpPage, true, 1}, count, words);
 }

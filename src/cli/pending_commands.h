@@ -1,14 +1,10 @@
-// Handlers for the top-level commands whose work this build does not carry yet (create,
-// transform, split, follow, create-copy). Each prints its help page when asked, exactly as the finished
-// command will, and otherwise says that the command is not supported by this build and fails.
+// Handlers for the top-level commands whose work this build does not carry yet (follow). Each prints its
+// help page when asked, exactly as the finished command will, and otherwise says that the command is not
+// supported by this build and fails.
 #pragma once
 
 #include <cstdint>
 
 #include "frontend/command_context.h"
 
-int pendingCreateCommand(const CommandContext& context, std::int32_t count, const char** words);
-int pendingTransformCommand(const CommandContext& context, std::int32_t count, const char** words);
-int pendingSplitCommand(const CommandContext& context, std::int32_t count, const char** words);
 int pendingFollowCommand(const CommandContext& context, std::int32_t count, const char** words);
-int pendingCreateCopyCommand(const CommandContext& context, std::int32_t count, const char** words);

@@ -18,8 +18,8 @@ TEST(PendingCommands, HelpPagesAndRefusals) {
         const char* firstLine;  // the page's first line, after the entry point's two empty lines
         int exitStatus;
     } cases[] = {
-        {{"-C", "-?"}, "", 0},          {{"--create", "--help"}, "", 0}, {{"-CC", "-?"}, "", 0},
-        {{"-D", "-?"}, "", 1},          {{"-S", "--help"}, "", 1},       {{"-F", "-?"}, "", 1},
+        {{"-C", "-?"}, "", 0},        {{"--create", "--help"}, "", 0}, {{"-CC", "-?"}, "", 0},
+        {{"-D", "-?"}, "", 1},        {{"-S", "--help"}, "", 1},       {{"-F", "-?"}, "", 1},
         {{"-T", "-?"}, "       ", 1},
     };
     for (const auto& c : cases) {
@@ -33,8 +33,7 @@ TEST(PendingCommands, HelpPagesAndRefusals) {
         EXPECT_NE(std::string::npos, out.find("EXAMPLES")) << line;
         EXPECT_EQ(std::string::npos, out.find("not supported")) << line;
     }
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"-C", "-r5", "-d", "1", "2", "3"}, {"-D", "-a", "1"}, {"-F", "-d", "30"}, {"-S", "-a", "2"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"-F", "-d", "30"}}) {
         const auto result = sim.runVezer(args);
         EXPECT_EQ("\n\ncommand not supported by this build\n", result.standardOutput) << args[0];
         EXPECT_EQ(1, result.exitStatus) << args[0];

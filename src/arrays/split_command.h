@@ -1,0 +1,12 @@
+// The split command ("vezer -S -a <array> (-d <disks> | --default) [--no-hide]"): breaks a mirrored array
+// of the current group in two; the selected disks (or the driver's choice) become a new array, hidden
+// from the operating system unless --no-hide is given.
+#pragma once
+
+#include <cstdint>
+
+#include "frontend/command_context.h"
+
+// Prints the help page (no words, "-?" or "--help") and returns 0. Otherwise returns 1 after "default
+// split completed successfully\n" or "advanced split completed successfully\n", 0 after one message.
+int splitCommand(const CommandContext& context, std::int32_t count, const char** words);

@@ -1,0 +1,319 @@
+// The array creation and reshaping requests in-process against rorudo-sim: the bytes each builder sends
+// (the simulator's journal), the checks that stop a request before anything is sent, and what the create
+// builder reports once the driver has accepted an array.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api/array_requests.h"
+#include "channel/group_record.h"
+#include "channel/kx_status.h"
+#include "channel/le_bytes.h"
+#include "support/process_runner.h"
+#include "support/simulator.h"
+
+namespace {
+
+struct JournalWrite {
+    std::vector<unsigned char> data;
+    std::uint32_t u32(std::size_t at) const { return KX_GetU32(data.data(), static_cast<std::uint32_t>(at)); }
+    std::uint64_t u64(std::size_t at) const { return KX_GetU64(data.data(), static_cast<std::uint32_t>(at)); }
+    std::uint16_t u16(std::size_t at) const { return KX_GetU16(data.data(), static_cast<std::uint32_t>(at)); }
+};
+
+// Default scenario: disk n has this id; arrays 1, 2 and 3 are devices 1-3 on route 1.
+constexpr std::uint64_t kDiskId = 5764824127494832896ull;
+constexpr std::uint64_t kArrayId = 0x4c3eed1ba6990000ull;
+
+void setSlot(KX_RouteSlot& slot, const std::string& name) {
+    std::memset(slot, 0, sizeof slot);
+    std::strncpy(slot, name.c_str(), sizeof slot - 1);
+}
+
+std::string disk(int n) {
+    return "//./Core1/Route0/Device" + std::to_string(n);
+}
+std::string array(int n) {
+    return "//./Core1/Route1/Device" + std::to_string(n);
+}
+
+class ArrayRequests : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim_.ready()) << sim_.startError();
+        setenv("RORUDO_DEVICE_DIR", sim_.dir().c_str(), 1);
+        KX_MakeGroupRecord(&group_, 1, ".", "Core1");
+        ASSERT_EQ(0, sim_.ctl({"journal", "--clear"}).exitStatus);
+    }
+    void TearDown() override { unsetenv("RORUDO_DEVICE_DIR"); }
+
+    // Every journalled write (request and read request), zero-extended to its length.
+    std::vector<JournalWrite> writes(std::uint32_t command = 0, std::uint32_t readCode = 0) {
+        std::vector<JournalWrite> found;
+        std::istringstream lines(sim_.ctl({"journal"}).standardOutput);
+        for (std::string line; std::getline(lines, line);) {
+            const nlohmann::json entry = nlohmann::json::parse(line);
+            if (entry.at("op") != "write" || entry.at("offset").get<std::uint64_t>() == 0) continue;
+            const std::string hex = entry.at("data");
+            JournalWrite write;
+            for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+                write.data.push_back(static_cast<unsigned char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+            write.data.resize(std::max<std::size_t>(entry.at("length").get<std::size_t>(), 64), 0);
+            if (command != 0 && write.u32(0) != command) continue;
+            if (readCode != 0 && write.u32(32) != readCode) continue;
+            found.push_back(write);
+        }
+        return found;
+    }
+
+    std::size_t arrayCount() {
+        return nlohmann::json::parse(sim_.ctl({"dump"}).standardOutput).at("logicalDevices").size();
+    }
+
+    testsupport::Simulator sim_{testsupport::defaultSimulatorOptions()};
+    KX_GroupRecord group_;
+};
+
+TEST_F(ArrayRequests, RefusedBeforeAnythingIsSent) {
+    KX_RouteSlot members[6];
+    KX_RouteSlot spares[5];
+    for (int i = 0; i < 6; ++i) setSlot(members[i], disk(i + 1));
+    for (int i = 0; i < 5; ++i) setSlot(spares[i], disk(i + 7));
+    KX_RouteSlot otherGroup[1];
+    setSlot(otherGroup[0], "//./Core2/Route0/Device1");
+
+    const auto layout = [&](std::uint32_t type, std::uint32_t count, std::uint32_t legs, std::uint32_t width,
+                            std::uint32_t spareCount) {
+        KX_CreateLayout l;
+        l.type = type, l.memberCount = count, l.legs = legs, l.width = width, l.spareCount = spareCount;
+        l.members = members, l.spares = spareCount > 0 ? spares : nullptr;
+        return l;
+    };
+    KX_CreateLayout foreign = layout(7158, 1, 1, 1, 0);
+    foreign.members = otherGroup;
+    static const struct {
+        const char* name;
+        KX_CreateLayout layout;
+        std::uint64_t size;
+        std::uint32_t status;
+    } cases[] = {
+        // Five spare entries would overwrite the first member entry at 184.
+        {"five spares", layout(7157, 3, 1, 3, 5), 100, KXTL_STS_INVALID_PARAMETER},
+        {"members not L x W", layout(7158, 5, 2, 3, 0), 100, KXTL_STS_INVALID_PARAMETER},
+        {"zero legs", layout(7158, 0, 0, 2, 0), 100, KXTL_STS_INVALID_PARAMETER},
+        {"unknown type", layout(7160, 2, 1, 2, 0), 100, KXTL_STS_INVALID_PARAMETER},
+        {"size zero", layout(7158, 2, 1, 2, 0), 0, KXTL_STS_INVALID_PARAMETER},
+        {"another group's disks", foreign, 100, KX_STS_INVALID_DEVICE_LIST},
+    };
+    for (const auto& c : cases) {
+        char routeName[80] = "unchanged";
+        EXPECT_EQ(c.status,
+                  KX_ApiCreateLogicalDevice(&group_, c.layout, c.size, "x", 1, 0, 0, 0, 0, routeName))
+            << c.name;
+        EXPECT_STREQ("", routeName) << c.name;
+        if (c.size != 0) {
+            EXPECT_EQ(c.status, KX_ApiGetCreateInfo(&group_, c.layout, 0, 0, 0, 1, nullptr)) << c.name;
+        }
+    }
+    EXPECT_TRUE(writes().empty());
+    EXPECT_EQ(3u, arrayCount());
+}
+
+TEST_F(ArrayRequests, UnknownDiskStopsWithoutSending) {
+    KX_RouteSlot members[2];
+    setSlot(members[0], disk(11));
+    setSlot(members[1], disk(13));
+    KX_CreateLayout layout;
+    layout.type = 7158, layout.memberCount = 2, layout.legs = 1, layout.width = 2, layout.members = members;
+    EXPECT_EQ(KX_STS_PHYSICAL_DEVICE_NOT_FOUND,
+              KX_ApiCreateLogicalDevice(&group_, layout, 100, nullptr, 0, 0, 0, 0, 0, nullptr));
+    EXPECT_TRUE(writes(KX_CMD_CREATE).empty());
+
+    // The information read copies the request as built (its first 168 bytes).
+    unsigned char reply[KX_CREATE_INFO_REPLY_SIZE] = {};
+    EXPECT_EQ(KX_STS_PHYSICAL_DEVICE_NOT_FOUND, KX_ApiGetCreateInfo(&group_, layout, 0, 0, 0, 1, reply));
+    EXPECT_EQ(7158u, KX_GetU32(reply, 36));
+    EXPECT_EQ(2u, KX_GetU32(reply, 40));
+    EXPECT_EQ(2u, KX_GetU32(reply, 76));
+    EXPECT_TRUE(writes(1, KX_READ_CREATE_INFO).empty());
+}
+
+TEST_F(ArrayRequests, CreateInformationAndCreate) {
+    KX_RouteSlot members[2];
+    setSlot(members[0], disk(11));
+    setSlot(members[1], disk(7));
+    KX_RouteSlot spares[1];
+    setSlot(spares[0], disk(9));
+    KX_CreateLayout layout;
+    layout.type = 7158, layout.memberCount = 2, layout.legs = 1, layout.width = 2, layout.members = members;
+    layout.cacheBits = 0x80000000u, layout.optionBits = 0x400;
+
+    unsigned char reply[KX_CREATE_INFO_REPLY_SIZE] = {};
+    ASSERT_EQ(KX_STS_SUCCESS, KX_ApiGetCreateInfo(&group_, layout, 0, 0, 0, 1, reply));
+    // Disk 7 has 272,123,568 sectors free after array 3: 132,872 MiB.
+    EXPECT_EQ(132872u, KX_GetU64(reply, KX_CREATE_INFO_LARGEST));
+    const auto reads = writes(1, KX_READ_CREATE_INFO);
+    ASSERT_EQ(1u, reads.size());
+    const JournalWrite& info = reads[0];
+    EXPECT_EQ(8192u, info.data.size());
+    EXPECT_EQ(1u, info.u32(16));
+    EXPECT_EQ(7158u, info.u32(36));
+    EXPECT_EQ(2u, info.u32(40));
+    EXPECT_EQ(0u, info.u32(44));
+    EXPECT_EQ(0x80000000u, info.u32(48));
+    EXPECT_EQ(0x2400u, info.u32(52));
+    EXPECT_EQ(1u, info.u32(72));
+    EXPECT_EQ(2u, info.u32(76));
+    EXPECT_EQ(kDiskId + 11, info.u64(188));
+    EXPECT_EQ(11u, info.u16(196));
+    EXPECT_EQ(kDiskId + 7, info.u64(204));
+
+    // Disk 9 is a global spare: the driver refuses to build on it.
+    layout.spareCount = 1, layout.spares = spares;
+    char routeName[80] = {};
+    EXPECT_EQ(50u, KX_ApiCreateLogicalDevice(&group_, layout, 1000, "Pair", 4, 20, 0, 0,
+                                             0x1234567890abcdefull, routeName));
+    layout.spareCount = 0, layout.spares = nullptr;
+    ASSERT_EQ(KX_STS_SUCCESS, KX_ApiCreateLogicalDevice(&group_, layout, 1000, "Pair", 4, 20, 0, 0,
+                                                        0x1234567890abcdefull, routeName));
+    EXPECT_STREQ("//./Core1/Route1/Device4", routeName);
+    const auto creates = writes(KX_CMD_CREATE);
+    ASSERT_EQ(2u, creates.size());
+    const JournalWrite& create = creates[1];
+    EXPECT_EQ(1536u, create.data.size());
+    EXPECT_EQ(0x1234567890abcdefull, create.u64(60));
+    EXPECT_EQ(1000u, create.u64(52));
+    EXPECT_EQ(20u, create.u32(84));
+    EXPECT_EQ(0, std::memcmp("Pair", &create.data[88], 5));
+    EXPECT_EQ(4u, arrayCount());
+}
+
+// The driver accepted the array, but the configuration read afterwards does not show it yet: still a
+// success (a failure would invite a second create of the same disks), without a route name.
+TEST_F(ArrayRequests, CreatedArrayNotYetShownIsStillASuccess) {
+    testsupport::DeviceClient client(sim_.dir(), "KXConfig0");
+    ASSERT_TRUE(client.connected());
+    const std::uint32_t channel = client.channelId();
+    const auto configuration = client.readRequest(channel, 4096, 65536);
+    ASSERT_TRUE(configuration.ok);
+    testsupport::TempDir dir;
+    {
+        std::ofstream file(dir.file("config.bin"), std::ios::binary);
+        file.write(reinterpret_cast<const char*>(configuration.data.data()),
+                   static_cast<std::streamsize>(configuration.data.size()));
+    }
+    ASSERT_EQ(0, sim_.ctl({"reply", "--read", "4096", "--file", dir.file("config.bin")}).exitStatus);
+
+    KX_RouteSlot members[1];
+    setSlot(members[0], disk(11));
+    KX_CreateLayout layout;
+    layout.type = 7159, layout.memberCount = 1, layout.legs = 1, layout.width = 1, layout.members = members;
+    char routeName[80] = "unchanged";
+    EXPECT_EQ(KX_STS_SUCCESS,
+              KX_ApiCreateLogicalDevice(&group_, layout, 500, nullptr, 0, 0, 0, 0, 0, routeName));
+    EXPECT_STREQ("", routeName);
+    EXPECT_EQ(1u, writes(KX_CMD_CREATE).size());
+    EXPECT_EQ(4u, arrayCount());
+}
+
+// The reshaping requests' bytes as the driver receives them.
+TEST_F(ArrayRequests, ReshapingLayouts) {
+    KX_RouteSlot members[4];
+    for (int i = 0; i < 3; ++i) setSlot(members[i], disk(i + 1));
+    setSlot(members[3], disk(11));
+    KX_RouteSlot spares[1];
+    setSlot(spares[0], disk(8));
+    const std::string first = array(1);
+
+    KX_TransformLayout transform;
+    transform.array = first.c_str();
+    transform.type = 7157, transform.memberCount = 4, transform.legs = 1, transform.width = 4;
+    transform.members = members, transform.spareCount = 1, transform.spares = spares;
+    unsigned char reply[KX_TRANSFORM_INFO_REPLY_SIZE] = {};
+    ASSERT_EQ(KX_STS_SUCCESS, KX_ApiGetTransformInfo(&group_, transform, 0, 1, 1, reply));
+    // The source's own extents count as free: 953,869 MiB on each of disks 1-3, three of four disks data.
+    EXPECT_EQ(2861607u, KX_GetU64(reply, KX_TRANSFORM_INFO_LARGEST));
+    EXPECT_EQ(KX_STS_SUCCESS, KX_ApiTransformLogicalDevice(&group_, transform, 0, 5000, 60));
+
+    auto reads = writes(1, KX_READ_TRANSFORM_INFO);
+    ASSERT_EQ(1u, reads.size());
+    EXPECT_EQ(7157u, reads[0].u32(36));
+    EXPECT_EQ(kArrayId + 1, reads[0].u64(40));
+    EXPECT_EQ(1u, reads[0].u16(48));
+    EXPECT_EQ(1u, reads[0].u16(50));
+    EXPECT_EQ(4u, reads[0].u32(56));
+    EXPECT_EQ(1u, reads[0].u64(68));
+    EXPECT_EQ(1u, reads[0].u32(76));
+    EXPECT_EQ(4u, reads[0].u32(80));
+    EXPECT_EQ(kDiskId + 11, reads[0].u64(160 + 48));
+
+    auto sent = writes(KX_CMD_TRANSFORM);
+    ASSERT_EQ(1u, sent.size());
+    const JournalWrite& t = sent[0];
+    EXPECT_EQ(1536u, t.data.size());
+    EXPECT_EQ(7157u, t.u32(32));
+    EXPECT_EQ(kArrayId + 1, t.u64(36));
+    EXPECT_EQ(1u, t.u16(44));
+    EXPECT_EQ(1u, t.u16(46));
+    EXPECT_EQ(4u, t.u32(52));
+    EXPECT_EQ(1u, t.u32(56));
+    EXPECT_EQ(5000u, t.u64(64));
+    EXPECT_EQ(1u, t.u32(72));
+    EXPECT_EQ(4u, t.u32(76));
+    EXPECT_EQ(60u, t.u32(88));
+    EXPECT_EQ(kDiskId + 8, t.u64(92));
+    EXPECT_EQ(kDiskId + 1, t.u64(156));
+    EXPECT_EQ(kDiskId + 11, t.u64(156 + 48));
+
+    // A split of a type other than 7158 or 7159 becomes the plain split; a chosen disk is sent as asked.
+    const std::string second = array(2);
+    EXPECT_EQ(KX_STS_SUCCESS, KX_ApiSplitLogicalDevice(&group_, second.c_str(), 7157, 1, 1, 1, spares, 0, 1));
+    KX_RouteSlot chosen[1];
+    setSlot(chosen[0], disk(5));
+    // Array 2 is a single disk now: the driver refuses a second split, after the request was sent.
+    EXPECT_EQ(KX_STS_NOT_SUPPORT,
+              KX_ApiSplitLogicalDevice(&group_, second.c_str(), 7158, 1, 1, 1, chosen, 1, 1));
+    sent = writes(KX_CMD_SPLIT);
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ(1024u, sent[0].data.size());
+    EXPECT_EQ(7158u, sent[0].u32(32));
+    EXPECT_EQ(kArrayId + 2, sent[0].u64(36));
+    EXPECT_EQ(0u, sent[0].u32(52));
+    EXPECT_EQ(0u, sent[0].u64(68));
+    EXPECT_EQ(1536u, sent[1].data.size());
+    EXPECT_EQ(1u, sent[1].u32(16));
+    EXPECT_EQ(1u, sent[1].u32(52));
+    EXPECT_EQ(1u, sent[1].u32(56));
+    EXPECT_EQ(1u, sent[1].u32(60));
+    EXPECT_EQ(1u, sent[1].u32(64));
+    EXPECT_EQ(kDiskId + 5, sent[1].u64(68));
+
+    // Copy: MiB sent as sectors; an array that does not exist stops it before sending.
+    const std::string third = array(3);
+    // Array 1 is transforming: the driver refuses the copy it was sent.
+    EXPECT_EQ(KX_STS_DEVICE_IS_BUSY,
+              KX_ApiCopyLogicalDevice(&group_, first.c_str(), third.c_str(), 1, 0, 1, 60));
+    EXPECT_EQ(KX_STS_LOGICAL_DEVICE_NOT_FOUND,
+              KX_ApiCopyLogicalDevice(&group_, first.c_str(), array(9).c_str(), 0, 0, 0, 60));
+    EXPECT_EQ(KX_STS_INVALID_LOGICAL_DEVICE,
+              KX_ApiCopyLogicalDevice(&group_, first.c_str(), "//./Core2/Route1/Device3", 0, 0, 0, 60));
+    sent = writes(KX_CMD_COPY);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(1024u, sent[0].data.size());
+    EXPECT_EQ(kArrayId + 1, sent[0].u64(32));
+    EXPECT_EQ(kArrayId + 3, sent[0].u64(48));
+    EXPECT_EQ(3u, sent[0].u16(56));
+    EXPECT_EQ(1u, sent[0].u16(58));
+    EXPECT_EQ(2048u, sent[0].u64(64));
+    EXPECT_EQ(0u, sent[0].u64(72));
+    EXPECT_EQ(1u, sent[0].u32(80));
+    EXPECT_EQ(60u, sent[0].u32(84));
+}
+
+}  // namespace

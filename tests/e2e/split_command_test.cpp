@@ -1,0 +1,148 @@
+// The split command end to end: the real vezer against rorudo-sim, checked in its output and exit status,
+// the split request the simulated driver received, the rescan that follows, and the two arrays it leaves.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "request_journal.h"
+#include "support/simulator.h"
+
+namespace {
+
+constexpr std::uint64_t kTestDiskId = 0x5000000000000000ull;  // create_disks.json: disk n is this + n
+
+// Array 1: RAID1 of disks 1 and 2; array 2: RAID10 of 3 4 | 5 6; array 3: RAID5 of 7 8 9; array 4: RAID1 of
+// 10 and 11 still running its initialisation.
+class Split : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim_.ready()) << sim_.startError();
+        for (const auto& words : std::vector<std::vector<std::string>>{
+                 {"-C", "-r1", "-d", "1", "2", "-ns", "-s", "1000"},
+                 {"-C", "-r10", "-d", "3", "4", "5", "6", "-ns", "-s", "1000"},
+                 {"-C", "-r5", "-d", "7", "8", "9", "-ns", "-s", "1000"},
+                 {"-C", "-r1", "-d", "10", "11", "-s", "1000"}}) {
+            const auto result = sim_.runVezer(words);
+            ASSERT_EQ(0, result.exitStatus) << result.standardOutput;
+        }
+        ASSERT_EQ(0, sim_.ctl({"journal", "--clear"}).exitStatus);
+    }
+    std::uint64_t arrayId(std::size_t index) {
+        return journal::dump(sim_).at("logicalDevices").at(index).at("id").get<std::uint64_t>();
+    }
+
+    testsupport::Simulator sim_{testsupport::defaultSimulatorOptions(journal::scenario("create_disks.json"))};
+};
+
+TEST_F(Split, MirrorSplitByDefault) {
+    const std::uint64_t id = arrayId(0);
+    const auto result = sim_.runVezer({"-S", "-a", "1", "--default"});
+    EXPECT_EQ("\n\ndefault split completed successfully\n", result.standardOutput);
+    EXPECT_EQ(0, result.exitStatus);
+    const auto sent = journal::requests(sim_, 14);
+    ASSERT_EQ(1u, sent.size());
+    const journal::Request& s = sent[0];
+    EXPECT_EQ(1024u, s.data.size());
+    EXPECT_EQ(1u, s.u32(16));
+    EXPECT_EQ(7158u, s.u32(32));
+    EXPECT_EQ(id, s.u64(36));
+    EXPECT_EQ(1u, s.u16(44));
+    EXPECT_EQ(1u, s.u16(46));
+    EXPECT_EQ(0u, s.u32(52));
+    EXPECT_EQ(0u, s.u32(56));
+    EXPECT_EQ(0u, s.u32(60));
+    EXPECT_EQ(1u, s.u32(64));
+    EXPECT_EQ(1u, journal::requests(sim_, 16).size());
+
+    const nlohmann::json devices = journal::dump(sim_).at("logicalDevices");
+    ASSERT_EQ(5u, devices.size());
+    EXPECT_EQ("VOLUME", devices[0].at("level"));
+    EXPECT_EQ(kTestDiskId + 1, devices[0].at("elements")[0].at("diskId").get<std::uint64_t>());
+    EXPECT_EQ("VOLUME", devices[4].at("level"));
+    EXPECT_EQ(kTestDiskId + 2, devices[4].at("elements")[0].at("diskId").get<std::uint64_t>());
+    EXPECT_EQ(512u, devices[4].at("attributes").get<std::uint32_t>());
+    const std::string list = sim_.runVezer({"-M", "-qa"}).standardOutput;
+    EXPECT_NE(std::string::npos, list.find(" 5   VOLUME     Hidden No  NORMAL      1.0GB YES ")) << list;
+}
+
+TEST_F(Split, ChosenDisksInElementOrder) {
+    const auto result = sim_.runVezer({"-S", "-a", "2", "-d", "6", "4", "-nh"});
+    EXPECT_EQ("\n\nadvanced split completed successfully\n", result.standardOutput);
+    EXPECT_EQ(0, result.exitStatus);
+    const auto sent = journal::requests(sim_, 14);
+    ASSERT_EQ(1u, sent.size());
+    const journal::Request& s = sent[0];
+    EXPECT_EQ(1536u, s.data.size());
+    EXPECT_EQ(arrayId(1), s.u64(36));
+    EXPECT_EQ(2u, s.u32(52));
+    EXPECT_EQ(2u, s.u32(56));
+    EXPECT_EQ(1u, s.u32(60));
+    EXPECT_EQ(0u, s.u32(64));
+    EXPECT_EQ(kTestDiskId + 4, s.u64(68));
+    EXPECT_EQ(4u, s.u16(76));
+    EXPECT_EQ(kTestDiskId + 6, s.u64(84));
+
+    const nlohmann::json devices = journal::dump(sim_).at("logicalDevices");
+    ASSERT_EQ(5u, devices.size());
+    EXPECT_EQ("RAID0", devices[1].at("level"));
+    EXPECT_EQ(kTestDiskId + 5, devices[1].at("elements")[1].at("diskId").get<std::uint64_t>());
+    EXPECT_EQ("RAID0", devices[4].at("level"));
+    EXPECT_EQ(0u, devices[4].at("attributes").get<std::uint32_t>());
+    const std::string list = sim_.runVezer({"-M", "-qa"}).standardOutput;
+    EXPECT_NE(std::string::npos, list.find(" 5    RAID0 ")) << list;
+}
+
+TEST_F(Split, RefusedCommandLines) {
+    static const struct {
+        std::vector<std::string> words;
+        std::string message;
+    } cases[] = {
+        {{"-a", "1", "-d", "1", "-x"}, "unknown option <-x>\n"},
+        {{"-a"}, "missing array argument\n"},
+        {{"-a", "x"}, "array number missing\n"},
+        {{"-a", "01"}, "invalid array number\n"},
+        {{"-a", "9"}, "invalid array number\n"},
+        {{"-a", "6"}, "array 6 not found\n"},
+        {{"-a", "1", "-d"}, "missing disk list\n"},
+        {{"-a", "1", "-d", "x"}, "parse error <x>\n"},
+        {{"-a", "1", "-d", "100"}, "disk number, bad argument <100>\n"},
+        {{"-d", "1"}, "no array specified\n"},
+        {{"-a", "1"}, "no disks selected and default option not selected, check arguments\n"},
+        {{"-a", "3", "-d", "7"}, "split requires RAID1, RAID1n, RAID10, or RAID10N array type\n"},
+        {{"-a", "2", "-d", "3", "4"}, "an equal number of disks must be selected from each mirror\n"},
+        {{"-a", "2", "-d", "3", "4", "5"}, "impossible to split using selected drives\n"},
+        {{"-a", "2", "-d", "3", "7"}, "impossible to split using selected drives\n"},
+        {{"-a", "4", "--default"}, "can't split while CREATE task is active\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = c.words;
+        words.insert(words.begin(), "-S");
+        const auto result = sim_.runVezer(words);
+        std::string line;
+        for (const auto& word : words) line += word + " ";
+        EXPECT_EQ("\n\n" + c.message, result.standardOutput) << line;
+        EXPECT_EQ(1, result.exitStatus) << line;
+    }
+    ASSERT_EQ(0, sim_.ctl({"inject", "--command", "14", "--status", "40"}).exitStatus);
+    const auto result = sim_.runVezer({"-S", "-a", "1", "--default"});
+    EXPECT_EQ("\n\nerror splitting array, check arguments\n", result.standardOutput);
+    EXPECT_EQ(1, result.exitStatus);
+    EXPECT_TRUE(journal::requests(sim_, 16).empty());
+    EXPECT_EQ(4u, journal::dump(sim_).at("logicalDevices").size());
+}
+
+// An array behind a drive letter is not split.
+TEST(SplitMounted, RefusedWhileMounted) {
+    testsupport::Simulator sim(testsupport::defaultSimulatorOptions());
+    ASSERT_TRUE(sim.ready()) << sim.startError();
+    const auto result = sim.runVezer({"-S", "-a", "2", "--default"});
+    EXPECT_EQ(
+        "\n\nerror splitting array 2. Any filesystem using this array should be unmounted before "
+        "performing the split operation.\n",
+        result.standardOutput);
+    EXPECT_EQ(1, result.exitStatus);
+    EXPECT_TRUE(journal::requests(sim, 14).empty());
+}
+
+}  // namespace

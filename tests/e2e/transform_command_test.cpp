@@ -1,0 +1,227 @@
+// The transform command end to end: the real vezer against rorudo-sim, checked in its output and exit
+// status, the transform request the simulated driver received, the task while the simulator's clock moves
+// it, and the configuration it leaves.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "request_journal.h"
+#include "support/simulator.h"
+
+namespace {
+
+constexpr std::uint64_t kDefaultDiskId = 5764824127494832896ull;  // default scenario: disk n is this + n
+constexpr std::uint64_t kArrayId = 0x4c3eed1ba6990000ull;         // default scenario: array n is this + n
+constexpr std::uint64_t kTestDiskId = 0x5000000000000000ull;      // create_disks.json
+
+class Transform : public ::testing::Test {
+  protected:
+    void start(const std::string& scenario = "") {
+        sim_ = std::make_unique<testsupport::Simulator>(testsupport::defaultSimulatorOptions(scenario));
+        ASSERT_TRUE(sim_->ready()) << sim_->startError();
+        ctl({"clock", "freeze"});
+    }
+    void ctl(const std::vector<std::string>& words) {
+        const auto result = sim_->ctl(words);
+        ASSERT_EQ(0, result.exitStatus) << result.standardError;
+    }
+    testsupport::ProcessResult vezer(const std::vector<std::string>& words) { return sim_->runVezer(words); }
+    // The array list row of array number n.
+    std::string row(int n) {
+        const std::string out = vezer({"-M", "-qa"}).standardOutput;
+        const std::string start = "\n" + std::string(n < 10 ? " " : "") + std::to_string(n) + " ";
+        const std::size_t at = out.rfind(start);
+        if (at == std::string::npos) return "";
+        return out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+    }
+
+    std::unique_ptr<testsupport::Simulator> sim_;
+};
+
+TEST_F(Transform, Raid1ToRaid5WithAnAddedDisk) {
+    start();
+    auto result = vezer({"-T", "-a", "2", "-r5", "-d", "4", "5", "11", "-p", "9"});
+    EXPECT_EQ("\n\ntransform started successfully\n", result.standardOutput);
+    EXPECT_EQ(0, result.exitStatus);
+
+    const auto sent = journal::requests(*sim_, 8);
+    ASSERT_EQ(1u, sent.size());
+    const journal::Request& t = sent[0];
+    EXPECT_EQ(1536u, t.data.size());
+    EXPECT_EQ(0u, t.u32(16));
+    EXPECT_EQ(7157u, t.u32(32));
+    EXPECT_EQ(kArrayId + 2, t.u64(36));
+    EXPECT_EQ(2u, t.u16(44));
+    EXPECT_EQ(1u, t.u16(46));
+    EXPECT_EQ(3u, t.u32(52));
+    EXPECT_EQ(0u, t.u32(56));
+    // The source's 468,000,000 sectors are 228,515.6 MiB: the same size rounds up, keeping the tail.
+    EXPECT_EQ(228516u, t.u64(64));
+    EXPECT_EQ(1u, t.u32(72));
+    EXPECT_EQ(3u, t.u32(76));
+    EXPECT_EQ(20u, t.u32(88));
+    const int members[] = {4, 5, 11};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(kDefaultDiskId + members[i], t.u64(156 + 16 * i)) << i;
+    const auto info = journal::requests(*sim_, 1, 4108);
+    ASSERT_EQ(1u, info.size());
+    EXPECT_EQ(7157u, info[0].u32(36));
+    EXPECT_EQ(kArrayId + 2, info[0].u64(40));
+    EXPECT_EQ(1u, info[0].u64(68));
+
+    EXPECT_NE(std::string::npos, row(2).find("RAID1          1 Yes NORMAL    239.6GB NO   0x4c3eed1ba6990002 "
+                                             "TRANSFORM    STARTED       00.00"))
+        << row(2);
+    ctl({"clock", "advance", "200"});
+    EXPECT_NE(std::string::npos, row(2).find("TRANSFORM    STARTED       50.00")) << row(2);
+    ctl({"clock", "advance", "200"});
+    EXPECT_NE(std::string::npos, row(2).find("RAID5          1 Yes NORMAL    239.6GB NO")) << row(2);
+    EXPECT_NE(std::string::npos, row(2).find("no task")) << row(2);
+
+    const nlohmann::json devices = journal::dump(*sim_).at("logicalDevices");
+    ASSERT_EQ(3u, devices.size());
+    const nlohmann::json& array = devices[1];
+    EXPECT_EQ("RAID5", array.at("level"));
+    EXPECT_EQ(228516u * 2048, array.at("capacity").get<std::uint64_t>());
+    ASSERT_EQ(3u, array.at("elements").size());
+    EXPECT_EQ(kDefaultDiskId + 11, array.at("elements")[2].at("diskId").get<std::uint64_t>());
+}
+
+TEST_F(Transform, Raid5GrownInSize) {
+    start();
+    // Disks 1-3 hold 1,953,525,168 sectors: 953,869 MiB each, two of them data.
+    auto result = vezer({"-T", "-a", "1", "-r5", "-d", "1", "2", "3", "-ms"});
+    EXPECT_EQ("\n\nMaximum Possible Size: 2000408 MB\n", result.standardOutput);
+    EXPECT_EQ(0, result.exitStatus);
+    result = vezer({"-T", "-a", "1", "-r5", "-d", "1", "2", "3", "-s", "1950000"});
+    EXPECT_EQ("\n\ntransform started successfully\n", result.standardOutput);
+    const auto sent = journal::requests(*sim_, 8);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(1859665u, sent[0].u64(64));
+    ctl({"clock", "advance", "400"});
+    const nlohmann::json array = journal::dump(*sim_).at("logicalDevices")[0];
+    EXPECT_EQ("RAID5", array.at("level"));
+    EXPECT_EQ(1859665u * 2048, array.at("capacity").get<std::uint64_t>());
+    EXPECT_NE(std::string::npos, row(1).find("RAID5 ")) << row(1);
+    EXPECT_NE(std::string::npos, row(1).find("no task")) << row(1);
+}
+
+TEST_F(Transform, Raid0ToRaid10) {
+    start(journal::scenario("create_disks.json"));
+    ASSERT_EQ(0, vezer({"-C", "-r0", "-d", "1", "2", "-s", "1000"}).exitStatus);
+    auto result = vezer({"-T", "-a", "1", "-r10", "-d", "1", "2", "3", "4"});
+    EXPECT_EQ("\n\ntransform started successfully\n", result.standardOutput);
+    const auto sent = journal::requests(*sim_, 8);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(7158u, sent[0].u32(32));
+    EXPECT_EQ(4u, sent[0].u32(52));
+    EXPECT_EQ(954u, sent[0].u64(64));
+    EXPECT_EQ(2u, sent[0].u32(72));
+    EXPECT_EQ(2u, sent[0].u32(76));
+    EXPECT_EQ(0u, sent[0].u32(88));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(kTestDiskId + 1 + i, sent[0].u64(156 + 16 * i)) << i;
+    EXPECT_NE(std::string::npos, row(1).find("RAID0 ")) << row(1);
+    EXPECT_NE(std::string::npos, row(1).find("TRANSFORM")) << row(1);
+    ctl({"clock", "advance", "400"});
+    EXPECT_NE(std::string::npos, row(1).find("RAID10 ")) << row(1);
+    const nlohmann::json array = journal::dump(*sim_).at("logicalDevices")[0];
+    EXPECT_EQ(2u, array.at("firstCount").get<std::uint32_t>());
+    EXPECT_EQ(2u, array.at("secondCount").get<std::uint32_t>());
+}
+
+// RAID50 leaves out the disks beyond whole sub-members.
+TEST_F(Transform, Raid50SendsWholeSubMembers) {
+    start(journal::scenario("create_disks.json"));
+    ASSERT_EQ(0, vezer({"-C", "-r1", "-d", "1", "2", "-s", "1000", "-ns"}).exitStatus);
+    auto result = vezer({"-T", "-a", "1", "-r50", "-sub", "3", "-d", "1", "2", "3", "4", "5", "6", "7"});
+    EXPECT_EQ("\n\ntransform started successfully\n", result.standardOutput);
+    const auto sent = journal::requests(*sim_, 8);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(6u, sent[0].u32(52));
+    EXPECT_EQ(2u, sent[0].u32(72));
+    EXPECT_EQ(3u, sent[0].u32(76));
+    EXPECT_EQ(0u, sent[0].u64(156 + 16 * 6));
+}
+
+TEST_F(Transform, RefusedCommandLines) {
+    start();
+    static const struct {
+        std::vector<std::string> words;
+        std::string message;
+    } cases[] = {
+        {{"-x"}, "parse error <-x>\n"},
+        {{"-a"}, "array number missing\n"},
+        {{"-a", "0"}, "array 0 not found\n"},
+        {{"-a", "9"}, "array 9 not found\n"},
+        {{"-a", "10"}, "invalid array number\n"},
+        {{"-a", "1", "-a", "2"}, "duplicate argument <-a>\n"},
+        {{"-a", "1", "-d"}, "missing disk list\n"},
+        {{"-a", "1", "-d", "1", "100"}, "disk number, bad argument <100>\n"},
+        {{"-a", "1", "-d", "1", "1"}, "duplicate disk 1\n"},
+        {{"-a", "1", "-d", "1", "12"}, "disk 12 not found\n"},
+        {{"-a", "1", "-r5", "-r6"}, "multiple raid levels specified\n"},
+        {{"-a", "1", "-d", "1", "2", "3"}, "error, no RAID type specified\n"},
+        {{"-a", "1", "-r5"}, "no disks were selected, kxadm -T -? for help\n"},
+        {{"-a", "1", "-r5", "-d", "1", "2"}, "RAID5 requires at least 3 disks\n"},
+        {{"-a", "1", "-r0", "-d", "1"}, "RAID0 requires at least two drives\n"},
+        {{"-a", "1", "-r1", "-d", "1", "2", "-sub", "2"}, "--sub-member option not available for RAID1\n"},
+        {{"-a", "1", "-r60", "-d", "1", "2", "3", "4", "5", "6", "7"}, "RAID60 requires at least 8 disks\n"},
+        {{"-a", "1", "-r5", "-d", "1", "2", "3", "-s"}, "missing size argument\n"},
+        {{"-a", "1", "-r5", "-d", "1", "2", "3", "-s", "0"}, "size cannot be 0 or negative\n"},
+        {{"-a", "1", "-r5", "-d", "1", "2", "3", "-s", "12345678901"},
+         "array size, bad argument <12345678901>\n"},
+        {{"-a", "1", "-r5", "-d", "1", "2", "3", "-p"}, "no priority specified\n"},
+        {{"-a", "1", "-r5", "-d", "1", "2", "3", "-p", "0010"}, "task priority, bad argument <0010>\n"},
+        {{"-a", "1", "-r5", "-d", "1", "2", "3", "-p", "11"},
+         "Priority must be between 1 and 10, with 10 being the highest\n"},
+        {{"-r5", "-d", "1", "2", "3"}, "no valid array selected\n"},
+        {{"-a", "1", "-r5", "-d", "1", "2", "10"},
+         "Uninitialized disk or disk with unknown state found,\n\t Promise Online, Disk 10.\n"},
+        {{"-a", "1", "-r5", "-d", "1", "2", "3", "-ms", "-ss"},
+         "--same-size and --max-size not allowed at the same time\n"},
+        {{"-a", "1", "-r5", "-d", "1", "2", "3", "-s", "9999999"},
+         "size entered is larger than maximum possible size of 2000408\n"},
+        // The wanted size does not fit: a failure, whatever --max-size would print.
+        {{"-a", "1", "-r5", "-d", "1", "2", "3", "-s", "9999999", "-ms"},
+         "No transform is possible due to insufficient space left on the selected drive(s).\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = c.words;
+        words.insert(words.begin(), "-T");
+        const auto result = vezer(words);
+        std::string line;
+        for (const auto& word : words) line += word + " ";
+        EXPECT_EQ("\n\n" + c.message, result.standardOutput) << line;
+        EXPECT_EQ(1, result.exitStatus) << line;
+    }
+    EXPECT_TRUE(journal::requests(*sim_, 8).empty());
+
+    // A second transform while the first runs.
+    ASSERT_EQ(0, vezer({"-T", "-a", "2", "-r5", "-d", "4", "5", "11"}).exitStatus);
+    const auto result = vezer({"-T", "-a", "2", "-r1", "-d", "4", "5"});
+    EXPECT_EQ("\n\ncan't transform while TRANSFORM task is active\n", result.standardOutput);
+    EXPECT_EQ(1, result.exitStatus);
+}
+
+TEST_F(Transform, DriverStatuses) {
+    start();
+    static const struct {
+        const char* code;
+        const char* status;
+        const char* message;
+    } cases[] = {
+        {"4108", "75", "The command failed because one of the drives is displaying SMART errors\n"},
+        {"4108", "40", "error determining maximum possible size, check arguments\n"},
+        {"8", "45", "error transforming array, check arguments\n"},
+    };
+    for (const auto& c : cases) {
+        ctl({"inject", "--command", c.code, "--status", c.status});
+        const auto result = vezer({"-T", "-a", "2", "-r5", "-d", "4", "5", "11"});
+        EXPECT_EQ(std::string("\n\n") + c.message, result.standardOutput) << c.code << " " << c.status;
+        EXPECT_EQ(1, result.exitStatus) << c.code << " " << c.status;
+    }
+    EXPECT_EQ(3u, journal::dump(*sim_).at("logicalDevices").size());
+}
+
+}  // namespace
