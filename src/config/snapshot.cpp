@@ -22,7 +22,8 @@ struct SnapshotWorkArea {
 
 }  // namespace
 
-int LoadConfigSnapshot(const KX_GroupRecord* group, ConfigSnapshot* snapshot) {
+int LoadConfigSnapshot(const KX_GroupRecord* group, ConfigSnapshot* snapshot, SnapshotLoadError* error) {
+    if (error != nullptr) *error = SnapshotLoadError{SnapshotProblem::kNoText};
     if (snapshot == nullptr) return 0;
     snapshot->ControllerCount = 0;
     snapshot->DiskCount = 0;
@@ -35,7 +36,7 @@ int LoadConfigSnapshot(const KX_GroupRecord* group, ConfigSnapshot* snapshot) {
     int result = 0;
     if (KX_ApiGetCoreConfigString(group, work->text, kTextCapacity, false, true, false) == KX_STS_SUCCESS) {
         startConfigTokenizer(&work->tokenizer, work->text, kTextCapacity, work->token, kTextCapacity);
-        result = parseConfigSnapshot(&work->tokenizer, snapshot);
+        result = parseConfigSnapshot(&work->tokenizer, snapshot, error);
     }
     delete work;
     return result;

@@ -18,6 +18,8 @@ class SnapshotParser {
     SnapshotParser(ConfigTokenizer* tokenizer, ConfigSnapshot* snapshot)
         : tokenizer_(tokenizer), snapshot_(snapshot), current_(&snapshot->Arrays[0].Parts[0]) {}
 
+    const SnapshotLoadError& error() const { return error_; }
+
     int run() {
         ConfigSnapshot& s = *snapshot_;
         s.ControllerCount = 0;
@@ -27,7 +29,10 @@ class SnapshotParser {
         for (;;) {
             const char* token = topLevelToken();
             if (token == nullptr || equals(token, "Done:")) return 1;
-            if (!dispatch(token)) return 0;
+            if (!dispatch(token)) {
+                if (error_.problem == SnapshotProblem::kNone) error_.problem = SnapshotProblem::kSyntax;
+                return 0;
+            }
         }
     }
 
@@ -110,12 +115,24 @@ class SnapshotParser {
         if (v != nullptr) parseHex64Value(v, out);
         return v != nullptr;
     }
-    // The record number after a record tag: it must convert and lie in [0, limit).
-    bool recordNumber(std::uint32_t limit, std::uint32_t* out) {
+    // Notes that the configuration holds more than the snapshot's table has room for; returns false.
+    bool tooLarge(SnapshotTable table, std::uint32_t capacity, std::int32_t array = -1) {
+        error_.problem = SnapshotProblem::kTooLarge;
+        error_.table = table;
+        error_.capacity = capacity;
+        error_.array = array;
+        return false;
+    }
+    // The array number of the current logical device, -1 before the first one of this load.
+    std::int32_t currentArray() const { return haveLastRoute_ ? lastRoute_ : -1; }
+
+    // The record number after a record tag: it must convert and lie in [0, limit). The writer numbers
+    // records from 0 in the driver's order, so a number past the room means more records than fit.
+    bool recordNumber(std::uint32_t limit, std::uint32_t* out, SnapshotTable table, std::int32_t array = -1) {
         const char* v = next();
         std::int32_t number = 0;
         if (v == nullptr || !parseDecimalValue(v, &number) || number < 0) return false;
-        if (static_cast<std::uint32_t>(number) >= limit) return false;
+        if (static_cast<std::uint32_t>(number) >= limit) return tooLarge(table, limit, array);
         *out = static_cast<std::uint32_t>(number);
         return true;
     }
@@ -153,7 +170,7 @@ class SnapshotParser {
 
     bool diskRecord() {
         std::uint32_t d = 0;
-        if (!recordNumber(kSnapshotMaxDisks, &d)) return false;
+        if (!recordNumber(kSnapshotMaxDisks, &d, SnapshotTable::kDisks)) return false;
         SnapshotDisk& disk = snapshot_->Disks[d];
         const char* type = valueOf("TY:");
         if (type == nullptr) return false;
@@ -203,7 +220,7 @@ class SnapshotParser {
     bool logicalDeviceRecord() {
         ConfigSnapshot& s = *snapshot_;
         std::uint32_t number = 0;
-        if (!recordNumber(256, &number)) return false;  // checked, not stored
+        if (!recordNumber(kSnapshotMaxArrays, &number, SnapshotTable::kArrays)) return false;  // not stored
         char state[sizeof(SnapshotLogicalDevice::State)] = {};
         char name[sizeof(SnapshotLogicalDevice::Name)] = {};
         char osName[sizeof(SnapshotLogicalDevice::OSName)] = {};
@@ -222,7 +239,8 @@ class SnapshotParser {
             slot = s.ArrayCount - 1;
             part = 1;
         } else {
-            if (s.ArrayCount >= kSnapshotMaxArrays) return false;
+            if (s.ArrayCount >= kSnapshotMaxArrays)
+                return tooLarge(SnapshotTable::kArrays, kSnapshotMaxArrays);
             slot = s.ArrayCount++;
             // A counted slot always has a part, even when the record fails further on.
             s.Arrays[slot].PartCount = 1;
@@ -259,7 +277,7 @@ class SnapshotParser {
 
     bool elementRecord() {
         std::uint32_t e = 0;
-        if (!recordNumber(kSnapshotMaxElements, &e)) return false;
+        if (!recordNumber(kSnapshotMaxElements, &e, SnapshotTable::kMembers, currentArray())) return false;
         SnapshotElement& el = current_->Elements[e];
         if (!decimal("RT:", &el.CoreRoute) || !decimal("HD:", &el.DeviceRoute) || !hex64("ID:", &el.ID) ||
             !hex64("SO:", &el.Offset) || !hex64("SS:", &el.Size) || !hex64("DO:", &el.DataOffset) ||
@@ -280,15 +298,14 @@ class SnapshotParser {
 
     bool spareRecord() {
         SnapshotLogicalDevice& ld = *current_;
-        const bool hasRoom =
-            ld.SpareCount >= 0 && static_cast<std::uint32_t>(ld.SpareCount) < kSnapshotMaxSpares;
-        SnapshotSpare dropped{};
-        SnapshotSpare& sp = hasRoom ? ld.Spares[ld.SpareCount] : dropped;
+        if (ld.SpareCount < 0 || static_cast<std::uint32_t>(ld.SpareCount) >= kSnapshotMaxSpares)
+            return tooLarge(SnapshotTable::kSpares, kSnapshotMaxSpares, currentArray());
+        SnapshotSpare& sp = ld.Spares[ld.SpareCount];
         if (next() == nullptr || !decimal("RT:", &sp.CoreRoute) || !decimal("HD:", &sp.DeviceRoute) ||
             !hex64("ID:", &sp.ID)) {
             return false;
         }
-        if (hasRoom) ++ld.SpareCount;
+        ++ld.SpareCount;
         return true;
     }
 
@@ -296,7 +313,7 @@ class SnapshotParser {
 
     bool sepRecord() {
         std::uint32_t n = 0;
-        if (!recordNumber(kSnapshotMaxSeps, &n)) return false;
+        if (!recordNumber(kSnapshotMaxSeps, &n, SnapshotTable::kEnclosures)) return false;
         SnapshotSep& sep = snapshot_->Seps[n];
         if (!hex64("ID:", &sep.ID) || !text("NM:", sep.Name) || !text("VID:", sep.Vendor) ||
             !text("PID:", sep.Product) || !text("REV:", sep.Revision) || !text("SN:", sep.SerialNumber)) {
@@ -312,16 +329,25 @@ class SnapshotParser {
     bool handedBack_ = false;
     bool haveLastRoute_ = false;
     std::int32_t lastRoute_ = 0;
+    SnapshotLoadError error_;
 };
 
 }  // namespace
 
-int parseConfigSnapshot(ConfigTokenizer* tokenizer, ConfigSnapshot* snapshot) {
-    if (tokenizer == nullptr || snapshot == nullptr) return 0;
-    return SnapshotParser(tokenizer, snapshot).run();
+int parseConfigSnapshot(ConfigTokenizer* tokenizer, ConfigSnapshot* snapshot, SnapshotLoadError* error) {
+    if (tokenizer == nullptr || snapshot == nullptr) {
+        if (error != nullptr) *error = SnapshotLoadError{SnapshotProblem::kNoText};
+        return 0;
+    }
+    SnapshotParser parser(tokenizer, snapshot);
+    const int result = parser.run();
+    if (error != nullptr) *error = parser.error();
+    return result;
 }
 
-int parseConfigSnapshotText(const char* text, std::uint32_t length, ConfigSnapshot* snapshot) {
+int parseConfigSnapshotText(const char* text, std::uint32_t length, ConfigSnapshot* snapshot,
+                            SnapshotLoadError* error) {
+    if (error != nullptr) *error = SnapshotLoadError{SnapshotProblem::kNoText};
     if (snapshot == nullptr) return 0;
     if (length == UINT32_MAX) --length;
     const std::uint32_t capacity = length + 1;
@@ -329,5 +355,5 @@ int parseConfigSnapshotText(const char* text, std::uint32_t length, ConfigSnapsh
     if (!token) return 0;
     ConfigTokenizer tokenizer;
     startConfigTokenizer(&tokenizer, text, length, token.get(), capacity);
-    return parseConfigSnapshot(&tokenizer, snapshot);
+    return parseConfigSnapshot(&tokenizer, snapshot, error);
 }

@@ -53,6 +53,8 @@ TEST(SnapshotParser, ResultAndCountsForEachRule) {
     for (int i = 0; i < 257; ++i) manySlots += logical("0", i);
     std::string sixteenSpares = logical("0", 3);
     for (int i = 0; i < 16; ++i) sixteenSpares += spare(i);
+    std::string repeatedDiskZero;
+    for (int i = 0; i < 66; ++i) repeatedDiskZero += disk("0");
     const struct {
         const char* what;
         std::string text;
@@ -66,8 +68,8 @@ TEST(SnapshotParser, ResultAndCountsForEachRule) {
              spare(0) + "PA: 0 RT: 0 HD: 4 ID: 0x30 \n" + sep("0"),
          1, 1, 2, 1, 1},
         {"disk numbers 0 and 5", kHead + disk("0") + disk("5"), 1, 0, 2, 0, 0},
-        {"disk number 15", disk("15"), 1, 0, 1, 0, 0},
-        {"disk number 16", disk("16"), 0, 0, 0, 0, 0},
+        {"disk number 64", disk("64"), 1, 0, 1, 0, 0},
+        {"disk number 65", disk("65"), 0, 0, 0, 0, 0},
         {"disk number -1", disk("-1"), 0, 0, 0, 0, 0},
         {"disk number not a number", disk("x"), 0, 0, 0, 0, 0},
         {"disk number 2^32", disk("4294967296"), 0, 0, 0, 0, 0},
@@ -77,8 +79,8 @@ TEST(SnapshotParser, ResultAndCountsForEachRule) {
         {"element 31", logical("0", 3) + element("31"), 1, 0, 0, 1, 0},
         {"element 32", logical("0", 3) + element("32"), 0, 0, 0, 1, 0},
         {"element -1", logical("0", 3) + element("-1"), 0, 0, 0, 1, 0},
-        {"SEP 3", sep("3"), 1, 0, 0, 0, 1},
-        {"SEP 4", sep("4"), 0, 0, 0, 0, 0},
+        {"SEP 15", sep("15"), 1, 0, 0, 0, 1},
+        {"SEP 16", sep("16"), 0, 0, 0, 0, 0},
         {"SEP -1", sep("-1"), 0, 0, 0, 0, 0},
         {"same route twice: one slot", logical("0", 3) + logical("1", 3), 1, 0, 0, 1, 0},
         {"same route apart: three slots", logical("0", 3) + logical("1", 4) + logical("2", 3), 1, 0, 0, 3, 0},
@@ -97,14 +99,10 @@ TEST(SnapshotParser, ResultAndCountsForEachRule) {
         {"missing tag", "PD: 0 TY: Disk ID: 0x11 NM: n \n", 0, 0, 0, 0, 0},
         {"record cut short", kController.substr(0, 20), 0, 0, 0, 0, 0},
         {"record cut after a tag", "SEP: 0 ID:", 0, 0, 0, 0, 0},
-        {"error kept after a failure", disk("0") + disk("16") + disk("1"), 0, 0, 1, 0, 0},
+        {"error kept after a failure", disk("0") + disk("65") + disk("1"), 0, 0, 1, 0, 0},
         {"second controller dropped", kController + kController, 1, 1, 0, 0, 0},
-        {"repeated disk number counts, up to the room",
-         disk("0") + disk("0") + disk("0") + disk("0") + disk("0") + disk("0") + disk("0") + disk("0") +
-             disk("0") + disk("0") + disk("0") + disk("0") + disk("0") + disk("0") + disk("0") + disk("0") +
-             disk("0"),
-         1, 0, 16, 0, 0},
-        {"sixteenth spare dropped", sixteenSpares, 1, 0, 0, 1, 0},
+        {"repeated disk number counts, up to the room", repeatedDiskZero, 1, 0, 65, 0, 0},
+        {"sixteenth spare fails", sixteenSpares, 0, 0, 0, 1, 0},
         {"unknown tokens skipped", "XX: 1 2 3 " + disk("0"), 1, 0, 1, 0, 0},
     };
     for (const auto& c : cases) {
@@ -119,6 +117,52 @@ TEST(SnapshotParser, ResultAndCountsForEachRule) {
             EXPECT_TRUE(s->Arrays[i].PartCount == 1 || s->Arrays[i].PartCount == 2) << c.what;
             EXPECT_LE(s->Arrays[i].Parts[0].SpareCount, 15) << c.what;
         }
+    }
+}
+
+// More records than a table has room for is told apart from a text that cannot be read, and names the
+// table (and the array, for the per-array tables).
+TEST(SnapshotParser, ConfigurationLargerThanTheSnapshotSaysWhatDidNotFit) {
+    std::string manySlots;
+    for (int i = 0; i < 257; ++i) manySlots += logical("0", i);
+    std::string sixteenSpares = logical("0", 7);
+    for (int i = 0; i < 16; ++i) sixteenSpares += spare(i);
+    const struct {
+        const char* what;
+        std::string text;
+        SnapshotProblem problem;
+        SnapshotTable table;
+        std::uint32_t capacity;
+        std::int32_t array;
+    } cases[] = {
+        {"whole", disk("64") + sep("15") + logical("255", 3) + element("31"), SnapshotProblem::kNone,
+         SnapshotTable::kNone, 0, -1},
+        {"66th disk record", disk("0") + disk("65"), SnapshotProblem::kTooLarge, SnapshotTable::kDisks, 65,
+         -1},
+        {"17th enclosure", sep("16"), SnapshotProblem::kTooLarge, SnapshotTable::kEnclosures, 16, -1},
+        {"logical device 256", logical("256", 3), SnapshotProblem::kTooLarge, SnapshotTable::kArrays, 256,
+         -1},
+        {"257th slot", manySlots, SnapshotProblem::kTooLarge, SnapshotTable::kArrays, 256, -1},
+        {"33rd member", logical("0", 9) + element("32"), SnapshotProblem::kTooLarge, SnapshotTable::kMembers,
+         32, 9},
+        {"member before any array", element("40"), SnapshotProblem::kTooLarge, SnapshotTable::kMembers, 32,
+         -1},
+        {"16th dedicated spare", sixteenSpares, SnapshotProblem::kTooLarge, SnapshotTable::kSpares, 15, 7},
+        {"negative disk number", disk("-1"), SnapshotProblem::kSyntax, SnapshotTable::kNone, 0, -1},
+        {"missing tag", "SEP: 0 NM: n", SnapshotProblem::kSyntax, SnapshotTable::kNone, 0, -1},
+    };
+    for (const auto& c : cases) {
+        auto s = freshSnapshot();
+        SnapshotLoadError error;
+        error.problem = SnapshotProblem::kNoText;  // overwritten by every parse
+        EXPECT_EQ(c.problem == SnapshotProblem::kNone ? 1 : 0,
+                  parseConfigSnapshotText(c.text.data(), static_cast<std::uint32_t>(c.text.size()), s.get(),
+                                          &error))
+            << c.what;
+        EXPECT_EQ(c.problem, error.problem) << c.what;
+        EXPECT_EQ(c.table, error.table) << c.what;
+        EXPECT_EQ(c.capacity, error.capacity) << c.what;
+        EXPECT_EQ(c.array, error.array) << c.what;
     }
 }
 
