@@ -41,3 +41,16 @@ int LoadConfigSnapshot(const KX_GroupRecord* group, ConfigSnapshot* snapshot, Sn
     delete work;
     return result;
 }
+
+std::string describeSnapshotLoadError(const SnapshotLoadError& error) {
+    static const char* const kProblems[] = {"no error", "no text", "syntax error", "too large"};
+    std::string text = kProblems[static_cast<int>(error.problem)];
+    if (error.problem != SnapshotProblem::kSyntax && error.problem != SnapshotProblem::kTooLarge) return text;
+    text += " in ";
+    text += error.record[0] != '\0' ? error.record : "the text";
+    if (error.recordNumber >= 0) text += " " + std::to_string(error.recordNumber);
+    text += " at ";
+    text += error.field[0] != '\0' ? error.field : "its number";
+    text += " (text offset " + std::to_string(error.textOffset) + ")";
+    return text;
+}

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct KX_GroupRecord;  // config/group_record.h
 
@@ -143,12 +144,18 @@ struct ConfigSnapshot {
 
 // Why a load stopped short. A configuration with more of something than the snapshot has room for is
 // told apart from a text the parser could not read: a command must not report part of a system as if it
-// were all of it.
+// were all of it. What the user sees of a syntax error is unchanged (nothing); the record and field are
+// for tests and fuzz findings.
 enum class SnapshotProblem { kNone, kNoText, kSyntax, kTooLarge };
 enum class SnapshotTable { kNone, kDisks, kEnclosures, kArrays, kMembers, kSpares };
 
 struct SnapshotLoadError {
     SnapshotProblem problem = SnapshotProblem::kNone;
+    // Where the parse stopped (kSyntax and kTooLarge), for tests and fuzz findings:
+    const char* record = "";         // tag of the record being read ("PD:", "LD:", ...), "" at the top level
+    std::int64_t recordNumber = -1;  // the number after the record's tag, -1 when none was read
+    const char* field = "";          // the tag expected or whose value was wrong; "" for the record number
+    std::uint32_t textOffset = 0;    // read position in the text when the parse stopped
     SnapshotTable table = SnapshotTable::kNone;  // kTooLarge: what did not fit
     std::uint32_t capacity = 0;                  // kTooLarge: the room the snapshot has for it
     std::int32_t array = -1;  // kTooLarge of members or spares: the array number (-1 when not known)
@@ -161,3 +168,7 @@ struct SnapshotLoadError {
 // earlier load put there, and a failed parse keeps what it read before the error.
 int LoadConfigSnapshot(const KX_GroupRecord* group, ConfigSnapshot* snapshot,
                        SnapshotLoadError* error = nullptr);
+
+// One line about a load error, for test failures and fuzz findings: "syntax error in PD: 3 at GS: (text
+// offset 812)", "too large in LE: 40 at its number (text offset 5120)" and the like.
+std::string describeSnapshotLoadError(const SnapshotLoadError& error);

@@ -29,8 +29,15 @@ class SnapshotParser {
         for (;;) {
             const char* token = topLevelToken();
             if (token == nullptr || equals(token, "Done:")) return 1;
+            record_ = "";
+            recordNumber_ = -1;
+            field_ = "";
             if (!dispatch(token)) {
                 if (error_.problem == SnapshotProblem::kNone) error_.problem = SnapshotProblem::kSyntax;
+                error_.record = record_;
+                error_.recordNumber = recordNumber_;
+                error_.field = field_;
+                error_.textOffset = tokenizer_->position;
                 return 0;
             }
         }
@@ -50,6 +57,10 @@ class SnapshotParser {
     void handBack() { handedBack_ = true; }
 
     bool dispatch(const char* token) {
+        static const char* const kRecordTags[] = {
+            "BufferSize:", "CO:", "CD:", "PD:", "LD:", "LE:", "SP:", "PA:", "SEP:"};
+        for (const char* tag : kRecordTags)
+            if (equals(token, tag)) record_ = tag;
         if (equals(token, "BufferSize:")) return next() != nullptr;
         if (equals(token, "CO:")) return groupHeader();
         if (equals(token, "CD:")) return controllerRecord();
@@ -64,6 +75,7 @@ class SnapshotParser {
 
     // Expect tag, then return its value token (null when either is missing).
     const char* valueOf(const char* tag) {
+        field_ = tag;
         if (!equals(next(), tag)) return nullptr;
         return next();
     }
@@ -102,6 +114,7 @@ class SnapshotParser {
     // An optional field: when the next token is not tag, that token is dropped.
     template <std::size_t N>
     bool optionalText(const char* tag, char (&out)[N]) {
+        field_ = tag;
         const char* t = next();
         if (!equals(t, tag)) return true;
         const char* v = next();
@@ -109,6 +122,7 @@ class SnapshotParser {
         return v != nullptr;
     }
     bool optionalHex64(const char* tag, std::uint64_t* out) {
+        field_ = tag;
         const char* t = next();
         if (!equals(t, tag)) return true;
         const char* v = next();
@@ -129,9 +143,12 @@ class SnapshotParser {
     // The record number after a record tag: it must convert and lie in [0, limit). The writer numbers
     // records from 0 in the driver's order, so a number past the room means more records than fit.
     bool recordNumber(std::uint32_t limit, std::uint32_t* out, SnapshotTable table, std::int32_t array = -1) {
+        field_ = "";
         const char* v = next();
         std::int32_t number = 0;
-        if (v == nullptr || !parseDecimalValue(v, &number) || number < 0) return false;
+        if (v == nullptr || !parseDecimalValue(v, &number)) return false;
+        recordNumber_ = number;
+        if (number < 0) return false;
         if (static_cast<std::uint32_t>(number) >= limit) return tooLarge(table, limit, array);
         *out = static_cast<std::uint32_t>(number);
         return true;
@@ -181,6 +198,7 @@ class SnapshotParser {
         copyTextValue(type, disk.Type, sizeof disk.Type);
         if (!text("ST:", disk.State) || !hex64("ID:", &disk.ID) || !text("NM:", disk.Name)) return false;
 
+        field_ = "CD:";
         const char* t = next();
         if (!equals(t, "CD:")) {
             // The short form written for the group's own device.
@@ -284,6 +302,7 @@ class SnapshotParser {
             !hex64("DS:", &el.DataSize)) {
             return false;
         }
+        field_ = "ER:";
         const char* t = next();
         if (equals(t, "ER:")) {
             const char* v = next();
@@ -329,6 +348,10 @@ class SnapshotParser {
     bool handedBack_ = false;
     bool haveLastRoute_ = false;
     std::int32_t lastRoute_ = 0;
+    // Where the parse is, for the error: the record's tag and number and the field being read.
+    const char* record_ = "";
+    std::int64_t recordNumber_ = -1;
+    const char* field_ = "";
     SnapshotLoadError error_;
 };
 

@@ -166,6 +166,50 @@ TEST(SnapshotParser, ConfigurationLargerThanTheSnapshotSaysWhatDidNotFit) {
     }
 }
 
+// A failed parse says which record and field it stopped at; what was read before stays.
+TEST(SnapshotParser, ErrorNamesTheRecordAndField) {
+    const struct {
+        std::string text;
+        const char* record;
+        std::int64_t number;
+        const char* field;
+    } cases[] = {
+        {disk("0") + "PD: 3 TY: Disk ST: Online ID: 0x1 NM: n CD: 0 CH: 0 RT: 0 HD: 1 FE: 0x0 GS: Q SI: 0x1",
+         "PD:", 3, "GS:"},
+        {"PD: 3 TY: Disk ST: Online ID: 0x1 NM: n CD: 0 CH: 0 RT: 0 HD: 1 FE: 0x0 GS: N SI: 0x1 LS: 0x1 TS: "
+         "0x1 MO: m SN: s",
+         "PD:", 3, "FW:"},
+        {"PD: x", "PD:", -1, ""},
+        {"SEP: -2", "SEP:", -2, ""},
+        {logical("4", 3).substr(0, logical("4", 3).find("TPC:")), "LD:", 4, "TPC:"},
+        {logical("0", 3) + "LE: 2 RT: 0 HD: 12 ID: 0x11 SO: 0x1 SS: 0x2 DO: 0x3 DS:", "LE:", 2, "DS:"},
+        {logical("0", 3) + "LE: 2 RT: 0 HD: 12 ID: 0x11 SO: 0x1 SS: 0x2 DO: 0x3 DS: 0x4 ER:", "LE:", 2,
+         "ER:"},
+        {kController.substr(0, kController.find("NP:")), "CD:", -1, "NP:"},
+        {"CO: 1 GE: 7 BN: x", "CO:", -1, "NM:"},
+        {"BufferSize:", "BufferSize:", -1, ""},
+        {logical("0", 9) + element("32"), "LE:", 32, ""},
+    };
+    for (const auto& c : cases) {
+        auto s = freshSnapshot();
+        SnapshotLoadError error;
+        EXPECT_EQ(0, parseConfigSnapshotText(c.text.data(), static_cast<std::uint32_t>(c.text.size()),
+                                             s.get(), &error))
+            << c.text;
+        EXPECT_STREQ(c.record, error.record) << c.text;
+        EXPECT_EQ(c.number, error.recordNumber) << c.text;
+        EXPECT_STREQ(c.field, error.field) << c.text;
+    }
+    auto s = freshSnapshot();
+    SnapshotLoadError error;
+    const std::string text = disk("0") + "SEP: 1 ID: 0x40 NM: n VID: v REV: r";
+    EXPECT_EQ(0,
+              parseConfigSnapshotText(text.data(), static_cast<std::uint32_t>(text.size()), s.get(), &error));
+    EXPECT_EQ("syntax error in SEP: 1 at PID: (text offset " + std::to_string(text.size() - 1) + ")",
+              describeSnapshotLoadError(error));
+    EXPECT_EQ(1u, s->DiskCount);
+}
+
 TEST(SnapshotParser, SlotsPairByDeviceRoute) {
     auto s = freshSnapshot();
     ASSERT_EQ(1, parse(logical("0", 3) + logical("1", 3) + element("0") + logical("2", 4), s.get()));
