@@ -31,8 +31,11 @@ int LoadConfigSnapshot(const KX_GroupRecord* group, ConfigSnapshot* snapshot, Sn
     snapshot->SepCount = 0;
     if (group == nullptr) return 0;
 
-    SnapshotWorkArea* work = new (std::nothrow) SnapshotWorkArea();
+    // Not cleared: the text is terminated where the writer ends it and the tokenizer reads no further, so
+    // only the pages the text and its tokens use are ever touched.
+    SnapshotWorkArea* work = new (std::nothrow) SnapshotWorkArea;
     if (work == nullptr) return 0;
+    work->text[0] = '\0';
     int result = 0;
     if (KX_ApiGetCoreConfigString(group, work->text, kTextCapacity, false, true, false) == KX_STS_SUCCESS) {
         startConfigTokenizer(&work->tokenizer, work->text, kTextCapacity, work->token, kTextCapacity);

@@ -40,7 +40,7 @@ struct SnapshotController {
 };
 
 // A disk of type "Core" (the group's own device) carries only Type, State, ID and Name; its other fields
-// keep whatever the record held before.
+// are zero.
 struct SnapshotDisk {
     char Type[8];                    // "TY:" "Disk", "Core", "Legacy", "Promise" or "Unknown"
     char State[12];                  // "ST:" "Online", "Offline", "SMART_error", "Locked" or "Unknown"
@@ -164,8 +164,9 @@ struct SnapshotLoadError {
 // Fetches the group's configuration text (plain, compact, no OS names) and parses it into snapshot.
 // Returns 1 when the whole text was parsed, 0 when the text could not be fetched, had a syntax error or
 // held more than the snapshot has room for; error (when given) then says which. Either way the four
-// counts start from 0 and the records are not cleared: what the text does not mention keeps what an
-// earlier load put there, and a failed parse keeps what it read before the error.
+// counts start from 0 and only the records the text gives are cleared (each just before it is filled): a
+// record the text does not mention keeps what an earlier load put there, and a failed parse keeps what it
+// read before the error. Nothing is cleared whole, so a load touches only the memory of what it reads.
 int LoadConfigSnapshot(const KX_GroupRecord* group, ConfigSnapshot* snapshot,
                        SnapshotLoadError* error = nullptr);
 

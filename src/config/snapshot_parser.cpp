@@ -162,11 +162,20 @@ class SnapshotParser {
         return skip("BN:");
     }
 
+    // The group header put the build text into the controller record before the record itself came.
+    static void resetKeepingBuild(SnapshotController* c) {
+        char build[sizeof c->Build];
+        std::memcpy(build, c->Build, sizeof build);
+        *c = SnapshotController{};
+        std::memcpy(c->Build, build, sizeof build);
+    }
+
     bool controllerRecord() {
         ConfigSnapshot& s = *snapshot_;
         const bool hasRoom = s.ControllerCount < kSnapshotMaxControllers;
         SnapshotController dropped{};
         SnapshotController& c = hasRoom ? s.Controllers[s.ControllerCount] : dropped;
+        resetKeepingBuild(&c);
         const char* v = next();
         if (v == nullptr) return false;
         parseDecimalValue(v, &c.Number);
@@ -195,6 +204,7 @@ class SnapshotParser {
         bool known = false;
         for (const char* name : kTypes) known = known || equals(type, name);
         if (!known) return true;  // abandoned: not counted, the rest is read at the top level
+        disk = SnapshotDisk{};
         copyTextValue(type, disk.Type, sizeof disk.Type);
         if (!text("ST:", disk.State) || !hex64("ID:", &disk.ID) || !text("NM:", disk.Name)) return false;
 
@@ -264,6 +274,7 @@ class SnapshotParser {
             s.Arrays[slot].PartCount = 1;
         }
         SnapshotLogicalDevice& ld = s.Arrays[slot].Parts[part];
+        std::memset(&ld, 0, sizeof ld);
         copyTextValue(osName, ld.OSName, sizeof ld.OSName);
         copyTextValue(state, ld.State, sizeof ld.State);
         ld.ID = id;
@@ -297,6 +308,7 @@ class SnapshotParser {
         std::uint32_t e = 0;
         if (!recordNumber(kSnapshotMaxElements, &e, SnapshotTable::kMembers, currentArray())) return false;
         SnapshotElement& el = current_->Elements[e];
+        el = SnapshotElement{};
         if (!decimal("RT:", &el.CoreRoute) || !decimal("HD:", &el.DeviceRoute) || !hex64("ID:", &el.ID) ||
             !hex64("SO:", &el.Offset) || !hex64("SS:", &el.Size) || !hex64("DO:", &el.DataOffset) ||
             !hex64("DS:", &el.DataSize)) {
@@ -334,6 +346,7 @@ class SnapshotParser {
         std::uint32_t n = 0;
         if (!recordNumber(kSnapshotMaxSeps, &n, SnapshotTable::kEnclosures)) return false;
         SnapshotSep& sep = snapshot_->Seps[n];
+        sep = SnapshotSep{};
         if (!hex64("ID:", &sep.ID) || !text("NM:", sep.Name) || !text("VID:", sep.Vendor) ||
             !text("PID:", sep.Product) || !text("REV:", sep.Revision) || !text("SN:", sep.SerialNumber)) {
             return false;

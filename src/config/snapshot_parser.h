@@ -7,7 +7,10 @@
 #include "config/snapshot.h"
 
 // Parses the text behind tokenizer (already started) into snapshot: the four counts start from 0, records
-// are filled by their numbers, records the text does not mention are left as they are. Returns 1 at the end
+// are filled by their numbers, records the text does not mention are left as they are. A record the text
+// gives is cleared before it is filled, so none of its fields (those of the group's own device beyond its
+// short form, an optional field left out) carries what an earlier load put there; the build text of the
+// group header, read before its controller record, is kept. Returns 1 at the end
 // of the text or at a "Done:" where a record may begin, 0 at a syntax error (a missing or wrong tag, a
 // "GS:" value other than "Y" or "N", a record number out of range, a record cut short by the end of the
 // text), leaving what was read before the error.

@@ -233,6 +233,33 @@ TEST(SnapshotParser, RecordsTheTextDoesNotMentionKeepOlderContents) {
     EXPECT_EQ(25, s->Disks[5].DeviceRoute);
 }
 
+// A record the text gives starts from zero, so nothing of an earlier load shows through the fields it
+// leaves out; the group header's build text, read before its controller record, stays.
+TEST(SnapshotParser, RecordsTheTextGivesAreClearedBeforeTheyAreFilled) {
+    auto s = freshSnapshot();
+    ASSERT_EQ(
+        1, parse(kHead + kController + disk("0", 20) + logical("0", 3) + element("0") + sep("0") + sep("1"),
+                 s.get()));
+    ASSERT_EQ(12, s->Arrays[0].Parts[0].Elements[0].DeviceRoute);
+    const std::string sepWithoutId = "SEP: 1 ID: 0x0 NM: n VID: v PID: p REV: r SN: s \n";
+    // The controller record last: its optional ID: is then simply absent.
+    ASSERT_EQ(1, parse(kHead + coreDisk("0") + logical("0", 3) +
+                           "LE: 1 RT: 0 HD: 9 ID: 0x1 SO: 0x0 SS: 0x0 DO: 0x0 DS: 0x0 " + sepWithoutId +
+                           "CD: 0 CN: c CSN: 0x1 BB: b MX: 0x2 NP: 4 VI: 0x1 DI: 0x2 SVI: 0x3 SDI: 0x4",
+                       s.get()));
+    EXPECT_STREQ("BUILD", s->Controllers[0].Build);
+    EXPECT_EQ(0u, s->Controllers[0].ID) << "the optional ID: left out";
+    EXPECT_STREQ("Core", s->Disks[0].Type);
+    EXPECT_EQ(0, s->Disks[0].DeviceRoute) << "the short form carries no route";
+    EXPECT_STREQ("", s->Disks[0].Model);
+    const SnapshotLogicalDevice& ld = s->Arrays[0].Parts[0];
+    EXPECT_EQ(0, ld.Elements[0].DeviceRoute) << "an element the text no longer gives";
+    EXPECT_EQ(9, ld.Elements[1].DeviceRoute);
+    EXPECT_STREQ("", ld.Elements[1].Error);
+    EXPECT_STREQ("s", s->Seps[1].SerialNumber);
+    EXPECT_STREQ("P Q", s->Seps[0].Product) << "a record the text does not give keeps what it held";
+}
+
 TEST(SnapshotParser, ElementWithoutErrorIsEmptyAndTheNextRecordIsRead) {
     auto s = freshSnapshot();
     ASSERT_EQ(1, parse(logical("0", 3) + element("0") + element("1", false) + element("2"), s.get()));
