@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kHighestScsiPort = 16;
-constexpr int kPhysicalDrivesSearched = 16;
+constexpr int kPhysicalDrivesSearched = KX_PHYSICAL_DRIVES_SEARCHED;
 constexpr int kInquiryAttempts = 4;
 
 platform::DeviceHandle openShared(const char* name) {

@@ -8,6 +8,7 @@
 
 inline constexpr int KX_MAX_CONFIG_PORTS = 16;
 inline constexpr int KX_MAX_VOLUME_DISKS = 16;
+inline constexpr int KX_PHYSICAL_DRIVES_SEARCHED = 16;  // drives 0-15 are searched for an array
 
 // Fills ports with the SCSI port numbers (searched from 16 down to 0) whose adapter reports the driver's
 // configuration device, at most KX_MAX_CONFIG_PORTS. Returns 1, or 3 when an adapter keeps refusing the
@@ -45,13 +46,13 @@ std::uint32_t KX_IsArrayMounted(std::uint32_t group, int array);
 // answers below are those the single look-ups above give, without asking the devices again.
 struct KX_OsMapping {
     std::uint32_t group = 0;
-    bool portsRefused = false;      // an adapter kept refusing the inquiry-data request
-    int port = -1;                  // the group's SCSI port, -1 when none reports the configuration device
-    int arrayOfDrive[16] = {};      // KX_ArrayOfPhysicalDrive(port, drive), -1 for none
-    bool haveSystemVolume = false;  // the system directory gave a drive letter
-    bool systemVolumeUnreadable = false;  // its volume did not open
-    int systemArrayCount = 0;
-    int systemArrays[KX_MAX_VOLUME_DISKS] = {};  // KX_ArraysOfVolume of that volume
+    bool portsRefused = false;  // an adapter kept refusing the inquiry-data request
+    int port = -1;              // the group's SCSI port, -1 when none reports the configuration device
+    int arrayOfDrive[KX_PHYSICAL_DRIVES_SEARCHED] = {};  // KX_ArrayOfPhysicalDrive(port, drive), -1: none
+    bool haveSystemVolume = false;                       // the system directory gave a drive letter
+    bool systemVolumeUnreadable = false;                 // its volume did not open
+    int systemArrayCount = 0;                            // -1: the volume has disks but the group has no port
+    int systemArrays[KX_MAX_VOLUME_DISKS] = {};          // KX_ArraysOfVolume of that volume
 };
 
 // Takes the mapping of group `group` once: the ports, the physical drives on the group's port and the
