@@ -149,7 +149,8 @@ A    Type    OS Name   Sys  State     Size   Hide        Id             Task    
 
 class CapacityTest : public ::testing::Test {
   protected:
-    testsupport::ProcessResult queryAll(int diskCount, int sepCount, const json& arrays) {
+    testsupport::ProcessResult queryAll(int diskCount, int sepCount, const json& arrays,
+                                        const std::vector<std::string>& args = {"-M", "-qa"}) {
         const json scenario = {{"controllers", json::array({controller()})},
                                {"disks", disks(diskCount)},
                                {"logicalDevices", arrays},
@@ -159,7 +160,7 @@ class CapacityTest : public ::testing::Test {
         testsupport::Simulator sim(testsupport::defaultSimulatorOptions(file));
         EXPECT_TRUE(sim.ready()) << sim.startError();
         if (!sim.ready()) return {};
-        return sim.runVezer({"-M", "-qa"});
+        return sim.runVezer(args);
     }
 
     testsupport::TempDir scenarioDir_;
@@ -206,6 +207,14 @@ TEST_F(CapacityTest, MoreThanTheToolHoldsStopsWithWhatDidNotFit) {
         EXPECT_EQ(1, result.exitStatus) << c.what;
         EXPECT_EQ(std::string("\n\n") + c.message, result.standardOutput) << c.what;
     }
+}
+
+// A command that changes the configuration refuses as well, before it asks or deletes.
+TEST_F(CapacityTest, DeleteOnASystemLargerThanTheToolHoldsRefuses) {
+    const auto result =
+        queryAll(65, 1, json::array({array(1, "RAID1", 1, 2, {1, 2})}), {"-D", "-na", "-a", "1"});
+    EXPECT_EQ(1, result.exitStatus);
+    EXPECT_EQ("\n\nconfiguration too large to report: more than 64 disks\n", result.standardOutput);
 }
 
 }  // namespace
