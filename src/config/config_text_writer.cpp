@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "channel/group_record.h"
 #include "channel/kxtl.h"
 #include "config/config_text.h"
 #include "config/config_text_format.h"
+#include "channel/group_record.h"
 #include "config/kx_core.h"
 
 namespace {

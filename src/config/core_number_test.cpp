@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "channel/group_record.h"
 #include "config/core_number.h"
+#include "channel/group_record.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <new>
 
 #include "channel/kx_status.h"
-#include "channel/tracked_block.h"
 #include "config/core_number.h"
 #include "config/kx_core.h"
+#include "channel/tracked_block.h"
 
 namespace {
 

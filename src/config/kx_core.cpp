@@ -4,10 +4,10 @@
 #include <initializer_list>
 
 #include "channel/kxtl.h"
-#include "channel/le_bytes.h"
-#include "channel/tracked_block.h"
 #include "config/config_records.h"
 #include "config/core_number.h"
+#include "channel/le_bytes.h"
+#include "channel/tracked_block.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <new>
 
 #include "channel/kxtl.h"
-#include "channel/le_bytes.h"
 #include "config/config_records.h"
 #include "config/kx_core.h"
+#include "channel/le_bytes.h"
 
 namespace {
 

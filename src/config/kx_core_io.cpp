@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "channel/kxtl.h"
+#include "config/kx_core.h"
 #include "channel/le_bytes.h"
 #include "channel/tracked_block.h"
-#include "config/kx_core.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "channel/kxtl.h"
-#include "channel/le_bytes.h"
-#include "channel/tracked_block.h"
 #include "config/kx_core.h"
+#include "channel/le_bytes.h"
 #include "config/reply_fixture_test.h"
 #include "config/scripted_driver_test.h"
+#include "channel/tracked_block.h"
 #include "support/process_runner.h"
 
 namespace {
