@@ -15,6 +15,7 @@
 #include "frontend/confirmation.h"
 #include "frontend/output.h"
 #include "frontend/route_slots.h"
+#include "frontend/snapshot_load.h"
 #include "frontend/snapshot_queries.h"
 
 namespace {
@@ -150,7 +151,7 @@ int deleteCommand(const CommandContext& context, std::int32_t count, const char*
         print("%s", kDeleteHelpPage);
         return 0;
     }
-    LoadConfigSnapshot(context.group, context.snapshot);
+    if (!loadCommandSnapshot(context.group, context.snapshot)) return 0;
     DeleteOptions options;
     if (!parseDelete(*context.snapshot, count, words, &options)) return 0;
     if (options.arrayCount == 0) {

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kHighestScsiPort = 16;
-constexpr int kPhysicalDrivesSearched = 16;
+constexpr int kPhysicalDrivesSearched = KX_PHYSICAL_DRIVES_SEARCHED;
 constexpr int kInquiryAttempts = 4;
 
 platform::DeviceHandle openShared(const char* name) {
@@ -42,16 +42,14 @@ int groupPort(std::uint32_t group) {
     return KX_PortOfGroup(ports, count, group);
 }
 
-bool contains(const int* values, int count, int wanted) {
-    for (int i = 0; i < count; ++i) {
-        if (values[i] == wanted) return true;
-    }
-    return false;
+void writeInquiryError() {
+    char message[64];
+    std::snprintf(message, sizeof message, "Error on IOCTL_SCSI_GET_INQUIRY_DATA\n %d", 0);
+    writeConsole(message);
 }
 
-}  // namespace
-
-std::uint32_t KX_FindConfigPorts(int ports[KX_MAX_CONFIG_PORTS], int* count) {
+// KX_FindConfigPorts without its message: the mapping taken once prints it where each look-up would.
+std::uint32_t findConfigPorts(int ports[KX_MAX_CONFIG_PORTS], int* count, bool printError) {
     *count = 0;
     int found = 0;
     for (int n = kHighestScsiPort; n >= 0; --n) {
@@ -63,9 +61,7 @@ std::uint32_t KX_FindConfigPorts(int ports[KX_MAX_CONFIG_PORTS], int* count) {
         unsigned char reply[KX_INQUIRY_REPLY_SIZE] = {};
         const long length = adapterInquiryData(port, reply);
         if (length < 0) {
-            char message[64];
-            std::snprintf(message, sizeof message, "Error on IOCTL_SCSI_GET_INQUIRY_DATA\n %d", 0);
-            writeConsole(message);
+            if (printError) writeInquiryError();
             platform::deviceClose(port);
             return KX_STS_FAILURE;
         }
@@ -76,6 +72,38 @@ std::uint32_t KX_FindConfigPorts(int ports[KX_MAX_CONFIG_PORTS], int* count) {
     }
     *count = found;
     return KX_STS_SUCCESS;
+}
+
+// KX_VolumeDiskNumbers; opened tells whether the volume opened (its message is the caller's).
+int volumeDiskNumbers(const char* volume, int disks[KX_MAX_VOLUME_DISKS], bool* opened) {
+    char name[40];
+    std::snprintf(name, sizeof name, "\\\\.\\%s", volume);
+    const platform::DeviceHandle device = openShared(name);
+    *opened = device != 0;
+    if (device == 0) return -1;
+    unsigned char reply[KX_EXTENTS_REPLY_SIZE] = {};
+    std::uint32_t returned = 0;
+    int count = -1;
+    if (platform::deviceControl(device, storage::kIoctlVolumeGetDiskExtents, nullptr, 0, reply, sizeof reply,
+                                &returned) == 0) {
+        const std::size_t length = returned < sizeof reply ? returned : sizeof reply;
+        count = KX_DiskNumbersOfExtentsReply(reply, length, disks);
+    }
+    platform::deviceClose(device);
+    return count;
+}
+
+bool contains(const int* values, int count, int wanted) {
+    for (int i = 0; i < count; ++i) {
+        if (values[i] == wanted) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::uint32_t KX_FindConfigPorts(int ports[KX_MAX_CONFIG_PORTS], int* count) {
+    return findConfigPorts(ports, count, true);
 }
 
 int KX_ArrayOfPhysicalDrive(int port, int drive) {
@@ -128,22 +156,9 @@ std::uint32_t KX_PhysicalDriveOfArrayLocked(std::uint32_t group, int array, char
 }
 
 int KX_VolumeDiskNumbers(const char* volume, int disks[KX_MAX_VOLUME_DISKS]) {
-    char name[40];
-    std::snprintf(name, sizeof name, "\\\\.\\%s", volume);
-    const platform::DeviceHandle device = openShared(name);
-    if (device == 0) {
-        writeConsole("Invalid Handle\n");
-        return -1;
-    }
-    unsigned char reply[KX_EXTENTS_REPLY_SIZE] = {};
-    std::uint32_t returned = 0;
-    int count = -1;
-    if (platform::deviceControl(device, storage::kIoctlVolumeGetDiskExtents, nullptr, 0, reply, sizeof reply,
-                                &returned) == 0) {
-        const std::size_t length = returned < sizeof reply ? returned : sizeof reply;
-        count = KX_DiskNumbersOfExtentsReply(reply, length, disks);
-    }
-    platform::deviceClose(device);
+    bool opened = false;
+    const int count = volumeDiskNumbers(volume, disks, &opened);
+    if (!opened) writeConsole("Invalid Handle\n");
     return count;
 }
 
@@ -191,4 +206,65 @@ std::uint32_t KX_IsArrayMounted(std::uint32_t group, int array) {
         if (contains(arrays, count, array)) return 1;
     }
     return 0;
+}
+
+void KX_TakeOsMapping(std::uint32_t group, KX_OsMapping* mapping) {
+    *mapping = KX_OsMapping{};
+    mapping->group = group;
+    int ports[KX_MAX_CONFIG_PORTS] = {};
+    int count = 0;
+    mapping->portsRefused = findConfigPorts(ports, &count, false) != KX_STS_SUCCESS;
+    if (!mapping->portsRefused) mapping->port = KX_PortOfGroup(ports, count, group);
+    for (int drive = 0; drive < kPhysicalDrivesSearched; ++drive)
+        mapping->arrayOfDrive[drive] = mapping->port < 0 ? -1 : KX_ArrayOfPhysicalDrive(mapping->port, drive);
+
+    char directory[256];
+    if (!platform::systemDirectory(directory, sizeof directory) || directory[0] == '\0') return;
+    mapping->haveSystemVolume = true;
+    const char volume[] = {directory[0], ':', '\0'};
+    int disks[KX_MAX_VOLUME_DISKS] = {};
+    bool opened = false;
+    const int diskCount = volumeDiskNumbers(volume, disks, &opened);
+    mapping->systemVolumeUnreadable = !opened;
+    if (diskCount <= 0) return;
+    mapping->systemArrayCount = -1;  // the disks are there: the answer depends on the port
+    if (mapping->port < 0) return;
+    mapping->systemArrayCount = 0;
+    for (int i = 0; i < diskCount; ++i) {
+        const int disk = disks[i];
+        // Drives 0-15 were asked above; a volume disk beyond them is asked now.
+        const int array = disk >= 0 && disk < kPhysicalDrivesSearched
+                              ? mapping->arrayOfDrive[disk]
+                              : KX_ArrayOfPhysicalDrive(mapping->port, disk);
+        if (array >= 0) mapping->systemArrays[mapping->systemArrayCount++] = array;
+    }
+}
+
+void KX_TakeOsMappingLocked(std::uint32_t group, KX_OsMapping* mapping) {
+    KXTL_Lock();
+    KX_TakeOsMapping(group, mapping);
+    KXTL_Unlock();
+}
+
+std::uint32_t KX_PhysicalDriveOfArrayIn(const KX_OsMapping& mapping, int array, char* out,
+                                        std::uint32_t capacity) {
+    if (mapping.portsRefused) writeInquiryError();
+    if (mapping.port < 0) return KX_STS_FAILURE;
+    for (int drive = 0; drive < kPhysicalDrivesSearched; ++drive) {
+        if (mapping.arrayOfDrive[drive] == array) {
+            if (capacity > 0) std::snprintf(out, capacity, "%d", drive);
+            return KX_STS_SUCCESS;
+        }
+    }
+    return KX_STS_FAILURE;
+}
+
+std::uint32_t KX_IsSystemArrayIn(const KX_OsMapping& mapping, int array) {
+    if (!mapping.haveSystemVolume) return 0;
+    if (mapping.systemVolumeUnreadable) writeConsole("Invalid Handle\n");
+    if (mapping.systemArrayCount == 0) return 0;
+    // The volume has disks: the single look-up would search the ports again.
+    if (mapping.portsRefused) writeInquiryError();
+    if (mapping.systemArrayCount < 0) return 0;
+    return contains(mapping.systemArrays, mapping.systemArrayCount, array) ? 1 : 0;
 }

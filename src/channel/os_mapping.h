@@ -8,6 +8,7 @@
 
 inline constexpr int KX_MAX_CONFIG_PORTS = 16;
 inline constexpr int KX_MAX_VOLUME_DISKS = 16;
+inline constexpr int KX_PHYSICAL_DRIVES_SEARCHED = 16;  // drives 0-15 are searched for an array
 
 // Fills ports with the SCSI port numbers (searched from 16 down to 0) whose adapter reports the driver's
 // configuration device, at most KX_MAX_CONFIG_PORTS. Returns 1, or 3 when an adapter keeps refusing the
@@ -21,7 +22,8 @@ int KX_ArrayOfPhysicalDrive(int port, int drive);
 // (capacity bytes) and returns 1; returns 3 when it is not found.
 std::uint32_t KX_PhysicalDriveOfArray(std::uint32_t group, int array, char* out, std::uint32_t capacity);
 // The same under the process-wide lock (the array report uses it).
-std::uint32_t KX_PhysicalDriveOfArrayLocked(std::uint32_t group, int array, char* out, std::uint32_t capacity);
+std::uint32_t KX_PhysicalDriveOfArrayLocked(std::uint32_t group, int array, char* out,
+                                            std::uint32_t capacity);
 
 // The disk numbers of the extents of volume ("C:"); returns the extent count, or -1.
 int KX_VolumeDiskNumbers(const char* volume, int disks[KX_MAX_VOLUME_DISKS]);
@@ -38,3 +40,29 @@ std::uint32_t KX_IsSystemArray(std::uint32_t group, int array);
 
 // 1 when array `array` of group number `group` lies behind any fixed drive letter.
 std::uint32_t KX_IsArrayMounted(std::uint32_t group, int array);
+
+// The mapping of one group taken once, for a report that asks about many arrays: the group's port, the
+// array each physical drive 0-15 reports, and the disks behind the system directory's volume. The
+// answers below are those the single look-ups above give, without asking the devices again.
+struct KX_OsMapping {
+    std::uint32_t group = 0;
+    bool portsRefused = false;  // an adapter kept refusing the inquiry-data request
+    int port = -1;              // the group's SCSI port, -1 when none reports the configuration device
+    int arrayOfDrive[KX_PHYSICAL_DRIVES_SEARCHED] = {};  // KX_ArrayOfPhysicalDrive(port, drive), -1: none
+    bool haveSystemVolume = false;                       // the system directory gave a drive letter
+    bool systemVolumeUnreadable = false;                 // its volume did not open
+    int systemArrayCount = 0;                            // -1: the volume has disks but the group has no port
+    int systemArrays[KX_MAX_VOLUME_DISKS] = {};          // KX_ArraysOfVolume of that volume
+};
+
+// Takes the mapping of group `group` once: the ports, the physical drives on the group's port and the
+// system volume's disks. Prints nothing (the messages of the single look-ups are printed by the answers).
+void KX_TakeOsMapping(std::uint32_t group, KX_OsMapping* mapping);
+// The same under the process-wide lock (the array report uses it).
+void KX_TakeOsMappingLocked(std::uint32_t group, KX_OsMapping* mapping);
+
+// KX_PhysicalDriveOfArray answered from mapping, with the same result, text and console messages.
+std::uint32_t KX_PhysicalDriveOfArrayIn(const KX_OsMapping& mapping, int array, char* out,
+                                        std::uint32_t capacity);
+// KX_IsSystemArray answered from mapping, with the same result and console messages.
+std::uint32_t KX_IsSystemArrayIn(const KX_OsMapping& mapping, int array);

@@ -22,7 +22,8 @@ struct SnapshotWorkArea {
 
 }  // namespace
 
-int LoadConfigSnapshot(const KX_GroupRecord* group, ConfigSnapshot* snapshot) {
+int LoadConfigSnapshot(const KX_GroupRecord* group, ConfigSnapshot* snapshot, SnapshotLoadError* error) {
+    if (error != nullptr) *error = SnapshotLoadError{SnapshotProblem::kNoText};
     if (snapshot == nullptr) return 0;
     snapshot->ControllerCount = 0;
     snapshot->DiskCount = 0;
@@ -30,13 +31,29 @@ int LoadConfigSnapshot(const KX_GroupRecord* group, ConfigSnapshot* snapshot) {
     snapshot->SepCount = 0;
     if (group == nullptr) return 0;
 
-    SnapshotWorkArea* work = new (std::nothrow) SnapshotWorkArea();
+    // Not cleared: the text is terminated where the writer ends it and the tokenizer reads no further, so
+    // only the pages the text and its tokens use are ever touched.
+    SnapshotWorkArea* work = new (std::nothrow) SnapshotWorkArea;
     if (work == nullptr) return 0;
+    work->text[0] = '\0';
     int result = 0;
     if (KX_ApiGetCoreConfigString(group, work->text, kTextCapacity, false, true, false) == KX_STS_SUCCESS) {
         startConfigTokenizer(&work->tokenizer, work->text, kTextCapacity, work->token, kTextCapacity);
-        result = parseConfigSnapshot(&work->tokenizer, snapshot);
+        result = parseConfigSnapshot(&work->tokenizer, snapshot, error);
     }
     delete work;
     return result;
+}
+
+std::string describeSnapshotLoadError(const SnapshotLoadError& error) {
+    static const char* const kProblems[] = {"no error", "no text", "syntax error", "too large"};
+    std::string text = kProblems[static_cast<int>(error.problem)];
+    if (error.problem != SnapshotProblem::kSyntax && error.problem != SnapshotProblem::kTooLarge) return text;
+    text += " in ";
+    text += error.record[0] != '\0' ? error.record : "the text";
+    if (error.recordNumber >= 0) text += " " + std::to_string(error.recordNumber);
+    text += " at ";
+    text += error.field[0] != '\0' ? error.field : "its number";
+    text += " (text offset " + std::to_string(error.textOffset) + ")";
+    return text;
 }

@@ -10,14 +10,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct KX_GroupRecord;  // config/group_record.h
 
 inline constexpr std::uint32_t kSnapshotMaxControllers = 1;
-inline constexpr std::uint32_t kSnapshotMaxDisks = 16;
+// Room for a fully populated controller: 64 disks (as many as the tool's disk lists take) and the group's
+// own device, which has a disk record too; and for the enclosures of a large chassis.
+inline constexpr std::uint32_t kSnapshotMaxDisks = 65;
 inline constexpr std::uint32_t kSnapshotMaxArrays = 256;
 inline constexpr std::uint32_t kSnapshotMaxParts = 2;
-inline constexpr std::uint32_t kSnapshotMaxSeps = 4;
+inline constexpr std::uint32_t kSnapshotMaxSeps = 16;
 inline constexpr std::uint32_t kSnapshotMaxElements = 32;
 inline constexpr std::uint32_t kSnapshotMaxSpares = 15;
 
@@ -37,7 +40,7 @@ struct SnapshotController {
 };
 
 // A disk of type "Core" (the group's own device) carries only Type, State, ID and Name; its other fields
-// keep whatever the record held before.
+// are zero.
 struct SnapshotDisk {
     char Type[8];                    // "TY:" "Disk", "Core", "Legacy", "Promise" or "Unknown"
     char State[12];                  // "ST:" "Online", "Offline", "SMART_error", "Locked" or "Unknown"
@@ -132,16 +135,41 @@ struct ConfigSnapshot {
     std::uint32_t ControllerCount;
     SnapshotController Controllers[kSnapshotMaxControllers];
     std::uint32_t DiskCount;
-    SnapshotDisk Disks[kSnapshotMaxDisks];  // by the record number after "PD:" (0-15)
+    SnapshotDisk Disks[kSnapshotMaxDisks];  // by the record number after "PD:" (0-64)
     std::uint32_t ArrayCount;
     SnapshotArray Arrays[kSnapshotMaxArrays];  // in order of appearance
     std::uint32_t SepCount;
-    SnapshotSep Seps[kSnapshotMaxSeps];  // by the record number after "SEP:" (0-3)
+    SnapshotSep Seps[kSnapshotMaxSeps];  // by the record number after "SEP:" (0-15)
+};
+
+// Why a load stopped short. A configuration with more of something than the snapshot has room for is
+// told apart from a text the parser could not read: a command must not report part of a system as if it
+// were all of it. What the user sees of a syntax error is unchanged (nothing); the record and field are
+// for tests and fuzz findings.
+enum class SnapshotProblem { kNone, kNoText, kSyntax, kTooLarge };
+enum class SnapshotTable { kNone, kDisks, kEnclosures, kArrays, kMembers, kSpares };
+
+struct SnapshotLoadError {
+    SnapshotProblem problem = SnapshotProblem::kNone;
+    // Where the parse stopped (kSyntax and kTooLarge), for tests and fuzz findings:
+    const char* record = "";         // tag of the record being read ("PD:", "LD:", ...), "" at the top level
+    std::int64_t recordNumber = -1;  // the number after the record's tag, -1 when none was read
+    const char* field = "";          // the tag expected or whose value was wrong; "" for the record number
+    std::uint32_t textOffset = 0;    // read position in the text when the parse stopped
+    SnapshotTable table = SnapshotTable::kNone;  // kTooLarge: what did not fit
+    std::uint32_t capacity = 0;                  // kTooLarge: the room the snapshot has for it
+    std::int32_t array = -1;  // kTooLarge of members or spares: the array number (-1 when not known)
 };
 
 // Fetches the group's configuration text (plain, compact, no OS names) and parses it into snapshot.
-// Returns 1 when the whole text was parsed, 0 when the text could not be fetched or had a syntax error.
-// Either way the four counts start from 0 and the records are not cleared: what the text does not mention
-// keeps what an earlier load put there, and a failed parse keeps what it read before the error. Callers
-// carry on with whatever the snapshot holds.
-int LoadConfigSnapshot(const KX_GroupRecord* group, ConfigSnapshot* snapshot);
+// Returns 1 when the whole text was parsed, 0 when the text could not be fetched, had a syntax error or
+// held more than the snapshot has room for; error (when given) then says which. Either way the four
+// counts start from 0 and only the records the text gives are cleared (each just before it is filled): a
+// record the text does not mention keeps what an earlier load put there, and a failed parse keeps what it
+// read before the error. Nothing is cleared whole, so a load touches only the memory of what it reads.
+int LoadConfigSnapshot(const KX_GroupRecord* group, ConfigSnapshot* snapshot,
+                       SnapshotLoadError* error = nullptr);
+
+// One line about a load error, for test failures and fuzz findings: "syntax error in PD: 3 at GS: (text
+// offset 812)", "too large in LE: 40 at its number (text offset 5120)" and the like.
+std::string describeSnapshotLoadError(const SnapshotLoadError& error);

@@ -18,6 +18,8 @@ class SnapshotParser {
     SnapshotParser(ConfigTokenizer* tokenizer, ConfigSnapshot* snapshot)
         : tokenizer_(tokenizer), snapshot_(snapshot), current_(&snapshot->Arrays[0].Parts[0]) {}
 
+    const SnapshotLoadError& error() const { return error_; }
+
     int run() {
         ConfigSnapshot& s = *snapshot_;
         s.ControllerCount = 0;
@@ -27,7 +29,17 @@ class SnapshotParser {
         for (;;) {
             const char* token = topLevelToken();
             if (token == nullptr || equals(token, "Done:")) return 1;
-            if (!dispatch(token)) return 0;
+            record_ = "";
+            recordNumber_ = -1;
+            field_ = "";
+            if (!dispatch(token)) {
+                if (error_.problem == SnapshotProblem::kNone) error_.problem = SnapshotProblem::kSyntax;
+                error_.record = record_;
+                error_.recordNumber = recordNumber_;
+                error_.field = field_;
+                error_.textOffset = tokenizer_->position;
+                return 0;
+            }
         }
     }
 
@@ -45,6 +57,10 @@ class SnapshotParser {
     void handBack() { handedBack_ = true; }
 
     bool dispatch(const char* token) {
+        static const char* const kRecordTags[] = {
+            "BufferSize:", "CO:", "CD:", "PD:", "LD:", "LE:", "SP:", "PA:", "SEP:"};
+        for (const char* tag : kRecordTags)
+            if (equals(token, tag)) record_ = tag;
         if (equals(token, "BufferSize:")) return next() != nullptr;
         if (equals(token, "CO:")) return groupHeader();
         if (equals(token, "CD:")) return controllerRecord();
@@ -59,6 +75,7 @@ class SnapshotParser {
 
     // Expect tag, then return its value token (null when either is missing).
     const char* valueOf(const char* tag) {
+        field_ = tag;
         if (!equals(next(), tag)) return nullptr;
         return next();
     }
@@ -97,6 +114,7 @@ class SnapshotParser {
     // An optional field: when the next token is not tag, that token is dropped.
     template <std::size_t N>
     bool optionalText(const char* tag, char (&out)[N]) {
+        field_ = tag;
         const char* t = next();
         if (!equals(t, tag)) return true;
         const char* v = next();
@@ -104,18 +122,34 @@ class SnapshotParser {
         return v != nullptr;
     }
     bool optionalHex64(const char* tag, std::uint64_t* out) {
+        field_ = tag;
         const char* t = next();
         if (!equals(t, tag)) return true;
         const char* v = next();
         if (v != nullptr) parseHex64Value(v, out);
         return v != nullptr;
     }
-    // The record number after a record tag: it must convert and lie in [0, limit).
-    bool recordNumber(std::uint32_t limit, std::uint32_t* out) {
+    // Notes that the configuration holds more than the snapshot's table has room for; returns false.
+    bool tooLarge(SnapshotTable table, std::uint32_t capacity, std::int32_t array = -1) {
+        error_.problem = SnapshotProblem::kTooLarge;
+        error_.table = table;
+        error_.capacity = capacity;
+        error_.array = array;
+        return false;
+    }
+    // The array number of the current logical device, -1 before the first one of this load.
+    std::int32_t currentArray() const { return haveLastRoute_ ? lastRoute_ : -1; }
+
+    // The record number after a record tag: it must convert and lie in [0, limit). The writer numbers
+    // records from 0 in the driver's order, so a number past the room means more records than fit.
+    bool recordNumber(std::uint32_t limit, std::uint32_t* out, SnapshotTable table, std::int32_t array = -1) {
+        field_ = "";
         const char* v = next();
         std::int32_t number = 0;
-        if (v == nullptr || !parseDecimalValue(v, &number) || number < 0) return false;
-        if (static_cast<std::uint32_t>(number) >= limit) return false;
+        if (v == nullptr || !parseDecimalValue(v, &number)) return false;
+        recordNumber_ = number;
+        if (number < 0) return false;
+        if (static_cast<std::uint32_t>(number) >= limit) return tooLarge(table, limit, array);
         *out = static_cast<std::uint32_t>(number);
         return true;
     }
@@ -128,11 +162,20 @@ class SnapshotParser {
         return skip("BN:");
     }
 
+    // The group header put the build text into the controller record before the record itself came.
+    static void resetKeepingBuild(SnapshotController* c) {
+        char build[sizeof c->Build];
+        std::memcpy(build, c->Build, sizeof build);
+        *c = SnapshotController{};
+        std::memcpy(c->Build, build, sizeof build);
+    }
+
     bool controllerRecord() {
         ConfigSnapshot& s = *snapshot_;
         const bool hasRoom = s.ControllerCount < kSnapshotMaxControllers;
         SnapshotController dropped{};
         SnapshotController& c = hasRoom ? s.Controllers[s.ControllerCount] : dropped;
+        resetKeepingBuild(&c);
         const char* v = next();
         if (v == nullptr) return false;
         parseDecimalValue(v, &c.Number);
@@ -153,7 +196,7 @@ class SnapshotParser {
 
     bool diskRecord() {
         std::uint32_t d = 0;
-        if (!recordNumber(kSnapshotMaxDisks, &d)) return false;
+        if (!recordNumber(kSnapshotMaxDisks, &d, SnapshotTable::kDisks)) return false;
         SnapshotDisk& disk = snapshot_->Disks[d];
         const char* type = valueOf("TY:");
         if (type == nullptr) return false;
@@ -161,9 +204,11 @@ class SnapshotParser {
         bool known = false;
         for (const char* name : kTypes) known = known || equals(type, name);
         if (!known) return true;  // abandoned: not counted, the rest is read at the top level
+        disk = SnapshotDisk{};
         copyTextValue(type, disk.Type, sizeof disk.Type);
         if (!text("ST:", disk.State) || !hex64("ID:", &disk.ID) || !text("NM:", disk.Name)) return false;
 
+        field_ = "CD:";
         const char* t = next();
         if (!equals(t, "CD:")) {
             // The short form written for the group's own device.
@@ -203,7 +248,7 @@ class SnapshotParser {
     bool logicalDeviceRecord() {
         ConfigSnapshot& s = *snapshot_;
         std::uint32_t number = 0;
-        if (!recordNumber(256, &number)) return false;  // checked, not stored
+        if (!recordNumber(kSnapshotMaxArrays, &number, SnapshotTable::kArrays)) return false;  // not stored
         char state[sizeof(SnapshotLogicalDevice::State)] = {};
         char name[sizeof(SnapshotLogicalDevice::Name)] = {};
         char osName[sizeof(SnapshotLogicalDevice::OSName)] = {};
@@ -222,12 +267,14 @@ class SnapshotParser {
             slot = s.ArrayCount - 1;
             part = 1;
         } else {
-            if (s.ArrayCount >= kSnapshotMaxArrays) return false;
+            if (s.ArrayCount >= kSnapshotMaxArrays)
+                return tooLarge(SnapshotTable::kArrays, kSnapshotMaxArrays);
             slot = s.ArrayCount++;
             // A counted slot always has a part, even when the record fails further on.
             s.Arrays[slot].PartCount = 1;
         }
         SnapshotLogicalDevice& ld = s.Arrays[slot].Parts[part];
+        std::memset(&ld, 0, sizeof ld);
         copyTextValue(osName, ld.OSName, sizeof ld.OSName);
         copyTextValue(state, ld.State, sizeof ld.State);
         ld.ID = id;
@@ -259,13 +306,15 @@ class SnapshotParser {
 
     bool elementRecord() {
         std::uint32_t e = 0;
-        if (!recordNumber(kSnapshotMaxElements, &e)) return false;
+        if (!recordNumber(kSnapshotMaxElements, &e, SnapshotTable::kMembers, currentArray())) return false;
         SnapshotElement& el = current_->Elements[e];
+        el = SnapshotElement{};
         if (!decimal("RT:", &el.CoreRoute) || !decimal("HD:", &el.DeviceRoute) || !hex64("ID:", &el.ID) ||
             !hex64("SO:", &el.Offset) || !hex64("SS:", &el.Size) || !hex64("DO:", &el.DataOffset) ||
             !hex64("DS:", &el.DataSize)) {
             return false;
         }
+        field_ = "ER:";
         const char* t = next();
         if (equals(t, "ER:")) {
             const char* v = next();
@@ -280,15 +329,14 @@ class SnapshotParser {
 
     bool spareRecord() {
         SnapshotLogicalDevice& ld = *current_;
-        const bool hasRoom =
-            ld.SpareCount >= 0 && static_cast<std::uint32_t>(ld.SpareCount) < kSnapshotMaxSpares;
-        SnapshotSpare dropped{};
-        SnapshotSpare& sp = hasRoom ? ld.Spares[ld.SpareCount] : dropped;
+        if (ld.SpareCount < 0 || static_cast<std::uint32_t>(ld.SpareCount) >= kSnapshotMaxSpares)
+            return tooLarge(SnapshotTable::kSpares, kSnapshotMaxSpares, currentArray());
+        SnapshotSpare& sp = ld.Spares[ld.SpareCount];
         if (next() == nullptr || !decimal("RT:", &sp.CoreRoute) || !decimal("HD:", &sp.DeviceRoute) ||
             !hex64("ID:", &sp.ID)) {
             return false;
         }
-        if (hasRoom) ++ld.SpareCount;
+        ++ld.SpareCount;
         return true;
     }
 
@@ -296,8 +344,9 @@ class SnapshotParser {
 
     bool sepRecord() {
         std::uint32_t n = 0;
-        if (!recordNumber(kSnapshotMaxSeps, &n)) return false;
+        if (!recordNumber(kSnapshotMaxSeps, &n, SnapshotTable::kEnclosures)) return false;
         SnapshotSep& sep = snapshot_->Seps[n];
+        sep = SnapshotSep{};
         if (!hex64("ID:", &sep.ID) || !text("NM:", sep.Name) || !text("VID:", sep.Vendor) ||
             !text("PID:", sep.Product) || !text("REV:", sep.Revision) || !text("SN:", sep.SerialNumber)) {
             return false;
@@ -312,16 +361,29 @@ class SnapshotParser {
     bool handedBack_ = false;
     bool haveLastRoute_ = false;
     std::int32_t lastRoute_ = 0;
+    // Where the parse is, for the error: the record's tag and number and the field being read.
+    const char* record_ = "";
+    std::int64_t recordNumber_ = -1;
+    const char* field_ = "";
+    SnapshotLoadError error_;
 };
 
 }  // namespace
 
-int parseConfigSnapshot(ConfigTokenizer* tokenizer, ConfigSnapshot* snapshot) {
-    if (tokenizer == nullptr || snapshot == nullptr) return 0;
-    return SnapshotParser(tokenizer, snapshot).run();
+int parseConfigSnapshot(ConfigTokenizer* tokenizer, ConfigSnapshot* snapshot, SnapshotLoadError* error) {
+    if (tokenizer == nullptr || snapshot == nullptr) {
+        if (error != nullptr) *error = SnapshotLoadError{SnapshotProblem::kNoText};
+        return 0;
+    }
+    SnapshotParser parser(tokenizer, snapshot);
+    const int result = parser.run();
+    if (error != nullptr) *error = parser.error();
+    return result;
 }
 
-int parseConfigSnapshotText(const char* text, std::uint32_t length, ConfigSnapshot* snapshot) {
+int parseConfigSnapshotText(const char* text, std::uint32_t length, ConfigSnapshot* snapshot,
+                            SnapshotLoadError* error) {
+    if (error != nullptr) *error = SnapshotLoadError{SnapshotProblem::kNoText};
     if (snapshot == nullptr) return 0;
     if (length == UINT32_MAX) --length;
     const std::uint32_t capacity = length + 1;
@@ -329,5 +391,5 @@ int parseConfigSnapshotText(const char* text, std::uint32_t length, ConfigSnapsh
     if (!token) return 0;
     ConfigTokenizer tokenizer;
     startConfigTokenizer(&tokenizer, text, length, token.get(), capacity);
-    return parseConfigSnapshot(&tokenizer, snapshot);
+    return parseConfigSnapshot(&tokenizer, snapshot, error);
 }

@@ -53,6 +53,8 @@ TEST(SnapshotParser, ResultAndCountsForEachRule) {
     for (int i = 0; i < 257; ++i) manySlots += logical("0", i);
     std::string sixteenSpares = logical("0", 3);
     for (int i = 0; i < 16; ++i) sixteenSpares += spare(i);
+    std::string repeatedDiskZero;
+    for (int i = 0; i < 66; ++i) repeatedDiskZero += disk("0");
     const struct {
         const char* what;
         std::string text;
@@ -66,8 +68,8 @@ TEST(SnapshotParser, ResultAndCountsForEachRule) {
              spare(0) + "PA: 0 RT: 0 HD: 4 ID: 0x30 \n" + sep("0"),
          1, 1, 2, 1, 1},
         {"disk numbers 0 and 5", kHead + disk("0") + disk("5"), 1, 0, 2, 0, 0},
-        {"disk number 15", disk("15"), 1, 0, 1, 0, 0},
-        {"disk number 16", disk("16"), 0, 0, 0, 0, 0},
+        {"disk number 64", disk("64"), 1, 0, 1, 0, 0},
+        {"disk number 65", disk("65"), 0, 0, 0, 0, 0},
         {"disk number -1", disk("-1"), 0, 0, 0, 0, 0},
         {"disk number not a number", disk("x"), 0, 0, 0, 0, 0},
         {"disk number 2^32", disk("4294967296"), 0, 0, 0, 0, 0},
@@ -77,8 +79,8 @@ TEST(SnapshotParser, ResultAndCountsForEachRule) {
         {"element 31", logical("0", 3) + element("31"), 1, 0, 0, 1, 0},
         {"element 32", logical("0", 3) + element("32"), 0, 0, 0, 1, 0},
         {"element -1", logical("0", 3) + element("-1"), 0, 0, 0, 1, 0},
-        {"SEP 3", sep("3"), 1, 0, 0, 0, 1},
-        {"SEP 4", sep("4"), 0, 0, 0, 0, 0},
+        {"SEP 15", sep("15"), 1, 0, 0, 0, 1},
+        {"SEP 16", sep("16"), 0, 0, 0, 0, 0},
         {"SEP -1", sep("-1"), 0, 0, 0, 0, 0},
         {"same route twice: one slot", logical("0", 3) + logical("1", 3), 1, 0, 0, 1, 0},
         {"same route apart: three slots", logical("0", 3) + logical("1", 4) + logical("2", 3), 1, 0, 0, 3, 0},
@@ -97,14 +99,10 @@ TEST(SnapshotParser, ResultAndCountsForEachRule) {
         {"missing tag", "PD: 0 TY: Disk ID: 0x11 NM: n \n", 0, 0, 0, 0, 0},
         {"record cut short", kController.substr(0, 20), 0, 0, 0, 0, 0},
         {"record cut after a tag", "SEP: 0 ID:", 0, 0, 0, 0, 0},
-        {"error kept after a failure", disk("0") + disk("16") + disk("1"), 0, 0, 1, 0, 0},
+        {"error kept after a failure", disk("0") + disk("65") + disk("1"), 0, 0, 1, 0, 0},
         {"second controller dropped", kController + kController, 1, 1, 0, 0, 0},
-        {"repeated disk number counts, up to the room",
-         disk("0") + disk("0") + disk("0") + disk("0") + disk("0") + disk("0") + disk("0") + disk("0") +
-             disk("0") + disk("0") + disk("0") + disk("0") + disk("0") + disk("0") + disk("0") + disk("0") +
-             disk("0"),
-         1, 0, 16, 0, 0},
-        {"sixteenth spare dropped", sixteenSpares, 1, 0, 0, 1, 0},
+        {"repeated disk number counts, up to the room", repeatedDiskZero, 1, 0, 65, 0, 0},
+        {"sixteenth spare fails", sixteenSpares, 0, 0, 0, 1, 0},
         {"unknown tokens skipped", "XX: 1 2 3 " + disk("0"), 1, 0, 1, 0, 0},
     };
     for (const auto& c : cases) {
@@ -120,6 +118,96 @@ TEST(SnapshotParser, ResultAndCountsForEachRule) {
             EXPECT_LE(s->Arrays[i].Parts[0].SpareCount, 15) << c.what;
         }
     }
+}
+
+// More records than a table has room for is told apart from a text that cannot be read, and names the
+// table (and the array, for the per-array tables).
+TEST(SnapshotParser, ConfigurationLargerThanTheSnapshotSaysWhatDidNotFit) {
+    std::string manySlots;
+    for (int i = 0; i < 257; ++i) manySlots += logical("0", i);
+    std::string sixteenSpares = logical("0", 7);
+    for (int i = 0; i < 16; ++i) sixteenSpares += spare(i);
+    const struct {
+        const char* what;
+        std::string text;
+        SnapshotProblem problem;
+        SnapshotTable table;
+        std::uint32_t capacity;
+        std::int32_t array;
+    } cases[] = {
+        {"whole", disk("64") + sep("15") + logical("255", 3) + element("31"), SnapshotProblem::kNone,
+         SnapshotTable::kNone, 0, -1},
+        {"66th disk record", disk("0") + disk("65"), SnapshotProblem::kTooLarge, SnapshotTable::kDisks, 65,
+         -1},
+        {"17th enclosure", sep("16"), SnapshotProblem::kTooLarge, SnapshotTable::kEnclosures, 16, -1},
+        {"logical device 256", logical("256", 3), SnapshotProblem::kTooLarge, SnapshotTable::kArrays, 256,
+         -1},
+        {"257th slot", manySlots, SnapshotProblem::kTooLarge, SnapshotTable::kArrays, 256, -1},
+        {"33rd member", logical("0", 9) + element("32"), SnapshotProblem::kTooLarge, SnapshotTable::kMembers,
+         32, 9},
+        {"member before any array", element("40"), SnapshotProblem::kTooLarge, SnapshotTable::kMembers, 32,
+         -1},
+        {"16th dedicated spare", sixteenSpares, SnapshotProblem::kTooLarge, SnapshotTable::kSpares, 15, 7},
+        {"negative disk number", disk("-1"), SnapshotProblem::kSyntax, SnapshotTable::kNone, 0, -1},
+        {"missing tag", "SEP: 0 NM: n", SnapshotProblem::kSyntax, SnapshotTable::kNone, 0, -1},
+    };
+    for (const auto& c : cases) {
+        auto s = freshSnapshot();
+        SnapshotLoadError error;
+        error.problem = SnapshotProblem::kNoText;  // overwritten by every parse
+        EXPECT_EQ(c.problem == SnapshotProblem::kNone ? 1 : 0,
+                  parseConfigSnapshotText(c.text.data(), static_cast<std::uint32_t>(c.text.size()), s.get(),
+                                          &error))
+            << c.what;
+        EXPECT_EQ(c.problem, error.problem) << c.what;
+        EXPECT_EQ(c.table, error.table) << c.what;
+        EXPECT_EQ(c.capacity, error.capacity) << c.what;
+        EXPECT_EQ(c.array, error.array) << c.what;
+    }
+}
+
+// A failed parse says which record and field it stopped at; what was read before stays.
+TEST(SnapshotParser, ErrorNamesTheRecordAndField) {
+    const struct {
+        std::string text;
+        const char* record;
+        std::int64_t number;
+        const char* field;
+    } cases[] = {
+        {disk("0") + "PD: 3 TY: Disk ST: Online ID: 0x1 NM: n CD: 0 CH: 0 RT: 0 HD: 1 FE: 0x0 GS: Q SI: 0x1",
+         "PD:", 3, "GS:"},
+        {"PD: 3 TY: Disk ST: Online ID: 0x1 NM: n CD: 0 CH: 0 RT: 0 HD: 1 FE: 0x0 GS: N SI: 0x1 LS: 0x1 TS: "
+         "0x1 MO: m SN: s",
+         "PD:", 3, "FW:"},
+        {"PD: x", "PD:", -1, ""},
+        {"SEP: -2", "SEP:", -2, ""},
+        {logical("4", 3).substr(0, logical("4", 3).find("TPC:")), "LD:", 4, "TPC:"},
+        {logical("0", 3) + "LE: 2 RT: 0 HD: 12 ID: 0x11 SO: 0x1 SS: 0x2 DO: 0x3 DS:", "LE:", 2, "DS:"},
+        {logical("0", 3) + "LE: 2 RT: 0 HD: 12 ID: 0x11 SO: 0x1 SS: 0x2 DO: 0x3 DS: 0x4 ER:", "LE:", 2,
+         "ER:"},
+        {kController.substr(0, kController.find("NP:")), "CD:", -1, "NP:"},
+        {"CO: 1 GE: 7 BN: x", "CO:", -1, "NM:"},
+        {"BufferSize:", "BufferSize:", -1, ""},
+        {logical("0", 9) + element("32"), "LE:", 32, ""},
+    };
+    for (const auto& c : cases) {
+        auto s = freshSnapshot();
+        SnapshotLoadError error;
+        EXPECT_EQ(0, parseConfigSnapshotText(c.text.data(), static_cast<std::uint32_t>(c.text.size()),
+                                             s.get(), &error))
+            << c.text;
+        EXPECT_STREQ(c.record, error.record) << c.text;
+        EXPECT_EQ(c.number, error.recordNumber) << c.text;
+        EXPECT_STREQ(c.field, error.field) << c.text;
+    }
+    auto s = freshSnapshot();
+    SnapshotLoadError error;
+    const std::string text = disk("0") + "SEP: 1 ID: 0x40 NM: n VID: v REV: r";
+    EXPECT_EQ(0,
+              parseConfigSnapshotText(text.data(), static_cast<std::uint32_t>(text.size()), s.get(), &error));
+    EXPECT_EQ("syntax error in SEP: 1 at PID: (text offset " + std::to_string(text.size() - 1) + ")",
+              describeSnapshotLoadError(error));
+    EXPECT_EQ(1u, s->DiskCount);
 }
 
 TEST(SnapshotParser, SlotsPairByDeviceRoute) {
@@ -143,6 +231,33 @@ TEST(SnapshotParser, RecordsTheTextDoesNotMentionKeepOlderContents) {
     EXPECT_EQ(20, s->Disks[0].DeviceRoute);
     EXPECT_EQ(21, s->Disks[1].DeviceRoute);
     EXPECT_EQ(25, s->Disks[5].DeviceRoute);
+}
+
+// A record the text gives starts from zero, so nothing of an earlier load shows through the fields it
+// leaves out; the group header's build text, read before its controller record, stays.
+TEST(SnapshotParser, RecordsTheTextGivesAreClearedBeforeTheyAreFilled) {
+    auto s = freshSnapshot();
+    ASSERT_EQ(
+        1, parse(kHead + kController + disk("0", 20) + logical("0", 3) + element("0") + sep("0") + sep("1"),
+                 s.get()));
+    ASSERT_EQ(12, s->Arrays[0].Parts[0].Elements[0].DeviceRoute);
+    const std::string sepWithoutId = "SEP: 1 ID: 0x0 NM: n VID: v PID: p REV: r SN: s \n";
+    // The controller record last: its optional ID: is then simply absent.
+    ASSERT_EQ(1, parse(kHead + coreDisk("0") + logical("0", 3) +
+                           "LE: 1 RT: 0 HD: 9 ID: 0x1 SO: 0x0 SS: 0x0 DO: 0x0 DS: 0x0 " + sepWithoutId +
+                           "CD: 0 CN: c CSN: 0x1 BB: b MX: 0x2 NP: 4 VI: 0x1 DI: 0x2 SVI: 0x3 SDI: 0x4",
+                       s.get()));
+    EXPECT_STREQ("BUILD", s->Controllers[0].Build);
+    EXPECT_EQ(0u, s->Controllers[0].ID) << "the optional ID: left out";
+    EXPECT_STREQ("Core", s->Disks[0].Type);
+    EXPECT_EQ(0, s->Disks[0].DeviceRoute) << "the short form carries no route";
+    EXPECT_STREQ("", s->Disks[0].Model);
+    const SnapshotLogicalDevice& ld = s->Arrays[0].Parts[0];
+    EXPECT_EQ(0, ld.Elements[0].DeviceRoute) << "an element the text no longer gives";
+    EXPECT_EQ(9, ld.Elements[1].DeviceRoute);
+    EXPECT_STREQ("", ld.Elements[1].Error);
+    EXPECT_STREQ("s", s->Seps[1].SerialNumber);
+    EXPECT_STREQ("P Q", s->Seps[0].Product) << "a record the text does not give keeps what it held";
 }
 
 TEST(SnapshotParser, ElementWithoutErrorIsEmptyAndTheNextRecordIsRead) {

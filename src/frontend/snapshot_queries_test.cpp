@@ -189,15 +189,15 @@ TEST_F(SnapshotQueries, CountsFromTheTextAreBounded) {
     EXPECT_EQ(0, partCount(snapshot_->Arrays[0]));
 
     snapshot_->DiskCount = 4000;
-    EXPECT_EQ(16, diskRecordCount(s()));
+    EXPECT_EQ(65, diskRecordCount(s()));
     EXPECT_EQ(-1, lookupDisk(s(), 77));
     snapshot_->ArrayCount = 4000;
     EXPECT_EQ(256, arraySlotCount(s()));
     EXPECT_EQ(-1, findArray(s(), 77));
     snapshot_->ControllerCount = 5;
-    snapshot_->SepCount = 9;
+    snapshot_->SepCount = 19;
     EXPECT_EQ(1, controllerRecordCount(s()));
-    EXPECT_EQ(4, sepRecordCount(s()));
+    EXPECT_EQ(16, sepRecordCount(s()));
 }
 
 }  // namespace

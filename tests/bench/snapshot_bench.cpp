@@ -1,7 +1,8 @@
 // The snapshot parser on the largest configuration a 64 KiB configuration reply holds: one controller, the
 // group's own device and fifteen disks, four SEPs, and as many two-disk mirrors as fit. The text comes
 // from the tool's own writer over a decoded hand-built reply, as the loader gets it. Reported per call:
-// the parse alone (BM_ParseLargestSnapshot), and the writer that produces the text (BM_WriteLargestText).
+// the parse alone (BM_ParseLargestSnapshot), the writer that produces the text (BM_WriteLargestText), and
+// the two with the decoding of the reply, as one load does them (BM_LoadLargestWithoutIo).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -155,6 +156,28 @@ void BM_WriteLargestText(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WriteLargestText)->Unit(benchmark::kMicrosecond);
+
+// Everything a snapshot load does with the reply in hand: decode the records, write the text into the
+// loader's 512 KiB buffer, parse it into the snapshot. The driver round trip is not in it (about 24 µs of
+// the tool's CPU time, BM_RoundTripInProcessServer).
+void BM_LoadLargestWithoutIo(benchmark::State& state) {
+    LargestReply reply;
+    std::vector<char> text(kTextCapacity);
+    std::vector<char> token(kTextCapacity);
+    auto snapshot = std::make_unique<ConfigSnapshot>();
+    ConfigTokenizer tokenizer;
+    for (auto _ : state) {
+        KX_Core core(".", "Core1", KX_DetachedCore{});
+        core.KX_DecodeConfig(reply.data(), kReplySize, ConfigLayout::kCurrent);
+        core.KX_WriteConfigText(text.data(), kTextCapacity, false, true, false);
+        startConfigTokenizer(&tokenizer, text.data(), kTextCapacity, token.data(), kTextCapacity);
+        if (parseConfigSnapshot(&tokenizer, snapshot.get()) != 1)
+            state.SkipWithError("the text did not load");
+        benchmark::DoNotOptimize(snapshot->ArrayCount);
+    }
+    state.counters["arrays"] = snapshot->ArrayCount;
+}
+BENCHMARK(BM_LoadLargestWithoutIo)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "channel/os_mapping.h"
-#include "frontend/stdout_capture_for_tests.h"
 #include "cli/report/versions_report.h"
+#include "frontend/stdout_capture_for_tests.h"
 #include "support/process_runner.h"
 #include "support/simulator.h"
 
@@ -192,6 +192,61 @@ TEST_F(OsMapTest, QueryReportShowsVersionsAndOperatingSystemColumns) {
     EXPECT_NE(std::string::npos, out.find("\n 1    RAID5          0 No  ")) << out;
     EXPECT_NE(std::string::npos, out.find("\n 2    RAID1     Hidden No  ")) << out;
     EXPECT_NE(std::string::npos, out.find("\n 3    RAID0          1 Yes ")) << out;
+}
+
+// The mapping taken once answers every array as the single look-ups do, messages included, on hosts
+// with the system volume elsewhere, missing or on the plain disk, and without the driver's port.
+TEST_F(OsMapTest, MappingTakenOnceAnswersAsTheSingleLookUps) {
+    const struct {
+        const char* what;
+        nlohmann::json host;
+        std::vector<int> hidden;
+    } hosts[] = {
+        {"default", nullptr, {}},
+        {"port 5, a volume over two arrays",
+         {{"scsiPort", 5}, {"volumes", {{{"letter", "C"}, {"arrays", {1, 2}}}}}},
+         {}},
+        {"hidden array", nullptr, {2}},
+        {"system volume missing", {{"systemDirectory", "Q:\\Windows\\System32"}}, {}},
+        {"system volume on the plain disk",
+         {{"volumes", {{{"letter", "C"}, {"arrays", nlohmann::json::array()}}}}},
+         {}},
+        {"no port", {{"inquiryFault", "self-link"}}, {}},
+        {"seventeen extents", {{"extentsRepeat", 17}}, {}},
+    };
+    for (const auto& h : hosts) {
+        start(h.host, h.hidden);
+        KX_OsMapping mapping;
+        {
+            StdoutCapture quiet;
+            KX_TakeOsMappingLocked(1, &mapping);
+            EXPECT_EQ("", quiet.text()) << h.what;
+        }
+        for (int array : {1, 2, 3, 4, 99}) {
+            char single[16] = "unset";
+            char taken[16] = "unset";
+            std::uint32_t singleDrive = 0, takenDrive = 0, singleSystem = 0, takenSystem = 0;
+            std::string singleText, takenText;
+            {
+                StdoutCapture capture;
+                singleDrive = KX_PhysicalDriveOfArray(1, array, single, sizeof single);
+                singleSystem = KX_IsSystemArray(1, array);
+                singleText = capture.text();
+            }
+            {
+                StdoutCapture capture;
+                takenDrive = KX_PhysicalDriveOfArrayIn(mapping, array, taken, sizeof taken);
+                takenSystem = KX_IsSystemArrayIn(mapping, array);
+                takenText = capture.text();
+            }
+            const std::string where = std::string(h.what) + ", array " + std::to_string(array);
+            EXPECT_EQ(singleDrive, takenDrive) << where;
+            EXPECT_STREQ(single, taken) << where;
+            EXPECT_EQ(singleSystem, takenSystem) << where;
+            EXPECT_EQ(singleText, takenText) << where;
+        }
+        sim_.reset();
+    }
 }
 
 }  // namespace

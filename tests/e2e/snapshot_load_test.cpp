@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "channel/group_record.h"
 #include "channel/kx_status.h"
 #include "config/config_text.h"
-#include "channel/group_record.h"
 #include "config/snapshot.h"
 #include "support/process_runner.h"
 #include "support/simulator.h"
@@ -288,6 +288,44 @@ TEST_F(SnapshotLoad, LargestConfigurationGivesBackEveryField) {
     EXPECT_EQ(4u, snapshot_->SepCount);
     EXPECT_GT(snapshot_->ArrayCount, 50u);
     expectEveryField();
+}
+
+// The loader clears nothing whole: after the largest configuration, a load of the default system into
+// the same snapshot gives back every field of the default system (no record it gives shows anything of
+// the earlier load), and the records past its counts keep the largest one's. A load that cannot fetch
+// the text leaves every count zero and every record as it was.
+TEST_F(SnapshotLoad, SmallerConfigurationOverALargerOneAndAFailedFetch) {
+    testsupport::ProcessOptions options;
+    options.argv = {RORUDO_SIM_BINARY, "scenario", "largest"};
+    const testsupport::ProcessResult scenario = testsupport::runProcess(options);
+    ASSERT_EQ(0, scenario.exitStatus) << scenario.standardError;
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("largest.json"), scenario.standardOutput);
+    load(dir.file("largest.json"));
+    if (HasFatalFailure()) return;
+    const std::uint32_t largestArrays = snapshot_->ArrayCount;
+    const SnapshotLogicalDevice lastOfLargest = snapshot_->Arrays[largestArrays - 1].Parts[0];
+
+    sim_ = std::make_unique<testsupport::Simulator>(testsupport::defaultSimulatorOptions());
+    ASSERT_TRUE(sim_->ready()) << sim_->startError();
+    setenv("RORUDO_DEVICE_DIR", sim_->dir().c_str(), 1);
+    ASSERT_EQ(1, LoadConfigSnapshot(&group_, snapshot_.get()));
+    model_ = json::parse(sim_->ctl({"dump"}).standardOutput);
+    EXPECT_EQ(3u, snapshot_->ArrayCount);
+    expectEveryField();
+    EXPECT_EQ(
+        0, std::memcmp(&lastOfLargest, &snapshot_->Arrays[largestArrays - 1].Parts[0], sizeof lastOfLargest));
+
+    const auto before = std::make_unique<ConfigSnapshot>(*snapshot_);
+    testsupport::TempDir empty;
+    setenv("RORUDO_DEVICE_DIR", empty.path().c_str(), 1);
+    SnapshotLoadError error;
+    EXPECT_EQ(0, LoadConfigSnapshot(&group_, snapshot_.get(), &error));
+    EXPECT_EQ(SnapshotProblem::kNoText, error.problem);
+    EXPECT_EQ(
+        0u, snapshot_->ControllerCount + snapshot_->DiskCount + snapshot_->ArrayCount + snapshot_->SepCount);
+    EXPECT_EQ(0, std::memcmp(&before->Disks, &snapshot_->Disks, sizeof before->Disks));
+    EXPECT_EQ(0, std::memcmp(&before->Arrays, &snapshot_->Arrays, sizeof before->Arrays));
 }
 
 // A snapshot loaded after a change shows the change; the records of the earlier load are overwritten.

@@ -13,6 +13,7 @@
 #include "config/snapshot.h"
 #include "frontend/option_table.h"
 #include "frontend/output.h"
+#include "frontend/snapshot_load.h"
 #include "maintenance/flash_read.h"
 #include "maintenance/flash_update.h"
 #include "maintenance/smart_report.h"
@@ -91,7 +92,7 @@ int manageCommand(const CommandContext& context, std::int32_t count, const char*
         return 1;
     }
     // Commands read a fresh view: the configuration may have moved on since the group was entered.
-    LoadConfigSnapshot(context.group, context.snapshot);
+    if (!loadCommandSnapshot(context.group, context.snapshot)) return 0;
     ManageRequest request;
     request.group = context.group;
     request.snapshot = context.snapshot;

@@ -32,7 +32,26 @@ struct ArrayTexts {
     const char* systemDevice;
 };
 
-ArrayTexts arrayTexts(const KX_GroupRecord* group, int number, const SnapshotLogicalDevice& first) {
+// The OS mapping of the report's group, taken when the first array needs it and kept for the rest of the
+// report: every array is looked up in one enumeration of the ports, drives and system volume.
+class ReportMapping {
+  public:
+    explicit ReportMapping(const KX_GroupRecord* group) : group_(group) {}
+    // Null without a group.
+    const KX_OsMapping* get() {
+        if (group_ == nullptr) return nullptr;
+        if (!taken_) KX_TakeOsMappingLocked(group_->number, &mapping_);
+        taken_ = true;
+        return &mapping_;
+    }
+
+  private:
+    const KX_GroupRecord* group_;
+    bool taken_ = false;
+    KX_OsMapping mapping_;
+};
+
+ArrayTexts arrayTexts(ReportMapping& mapping, int number, const SnapshotLogicalDevice& first) {
     ArrayTexts t{};
     t.hidden = (first.Attributes & kAttributeHidden) != 0;
     t.scan = (first.Attributes & kAttributeScan) != 0;
@@ -44,11 +63,11 @@ ArrayTexts arrayTexts(const KX_GroupRecord* group, int number, const SnapshotLog
         return t;
     }
     // A hidden array is not asked about: the operating system does not see it.
-    if (group == nullptr ||
-        KX_PhysicalDriveOfArrayLocked(group->number, number, t.osName, sizeof t.osName) != 1) {
+    const KX_OsMapping* os = mapping.get();
+    if (os == nullptr || KX_PhysicalDriveOfArrayIn(*os, number, t.osName, sizeof t.osName) != 1) {
         std::snprintf(t.osName, sizeof t.osName, "none");
     }
-    if (group != nullptr && KX_IsSystemArray(group->number, number) == 1) t.systemDevice = "Yes";
+    if (os != nullptr && KX_IsSystemArrayIn(*os, number) == 1) t.systemDevice = "Yes";
     return t;
 }
 
@@ -69,9 +88,9 @@ std::string diskNumberText(const ConfigSnapshot& snapshot, int route) {
     return text;
 }
 
-void printTableLine(const KX_GroupRecord* group, const ConfigSnapshot& snapshot, int number, int slot) {
+void printTableLine(ReportMapping& mapping, const ConfigSnapshot& snapshot, int number, int slot) {
     const SnapshotLogicalDevice& first = firstPart(snapshot.Arrays[slot]);
-    const ArrayTexts t = arrayTexts(group, number, first);
+    const ArrayTexts t = arrayTexts(mapping, number, first);
     char progress[32] = " ... ";
     if (t.hasTask)
         std::snprintf(progress, sizeof progress, "%05.2f",
@@ -86,9 +105,9 @@ void printTableLine(const KX_GroupRecord* group, const ConfigSnapshot& snapshot,
           arrayNameField(first.DeviceName).c_str());
 }
 
-void printArrayBlock(const KX_GroupRecord* group, const ConfigSnapshot& snapshot, int number,
+void printArrayBlock(ReportMapping& mapping, const ConfigSnapshot& snapshot, int number,
                      const SnapshotLogicalDevice& first) {
-    const ArrayTexts t = arrayTexts(group, number, first);
+    const ArrayTexts t = arrayTexts(mapping, number, first);
     print("%s<ARRAY:%d>\n\n", "", number);
     print("      OS Name: .......... %s\n", t.osName);
     print("      System Device: .... %-3s\n", t.systemDevice);
@@ -186,14 +205,14 @@ void printPart(const ConfigSnapshot& snapshot, const SnapshotLogicalDevice& part
     printMembers(snapshot, part);
 }
 
-void printVerbose(const KX_GroupRecord* group, const ConfigSnapshot& snapshot, int number, int slot) {
+void printVerbose(ReportMapping& mapping, const ConfigSnapshot& snapshot, int number, int slot) {
     const SnapshotArray& array = snapshot.Arrays[slot];
     const SnapshotLogicalDevice& first = firstPart(array);
     const char* task = first.TransformType;
     // A create or a check keeps its second logical device to itself.
     const bool hideSecond = equals(task, "CREATE") || equals(task, "CHECK") || equals(task, "CHECK_BITMAP");
     for (int p = 0; p < partCount(array); ++p) {
-        if (p == 0) printArrayBlock(group, snapshot, number, first);
+        if (p == 0) printArrayBlock(mapping, snapshot, number, first);
         if (p == 1 && hideSecond) continue;
         printPart(snapshot, array.Parts[p], p, task);
     }
@@ -249,6 +268,7 @@ int arrayReport(const ManageRequest& request) {
             "----- -- "
             "---- -------------------------------\n");
     }
+    ReportMapping mapping(request.group);
     for (int i = 0; i < requested; ++i) {
         const int number = request.arrays[i];
         const int slot = findArray(snapshot, number);
@@ -257,9 +277,9 @@ int arrayReport(const ManageRequest& request) {
             continue;
         }
         if (request.verbose) {
-            printVerbose(request.group, snapshot, number, slot);
+            printVerbose(mapping, snapshot, number, slot);
         } else {
-            printTableLine(request.group, snapshot, number, slot);
+            printTableLine(mapping, snapshot, number, slot);
         }
     }
     return 1;

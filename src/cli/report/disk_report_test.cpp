@@ -167,11 +167,11 @@ TEST(ControllerAndSepLists, SepLinesInIndexOrder) {
         "0   0x500605b0000000ff VEND     Enclosure        0001 SEP01   \n"
         "1   0x0000000000000002 V2                                     \n";
     EXPECT_EQ(expected, printed([&] { EXPECT_EQ(1, sepReport(*snapshot)); }));
-    snapshot->SepCount = 40;  // the text may claim more SEPs than the four records there are
+    snapshot->SepCount = 40;  // the text may claim more SEPs than the sixteen records there are
     const std::string all = printed([&] { sepReport(*snapshot); });
-    EXPECT_EQ(8, std::count(all.begin(), all.end(), '\n'));
-    EXPECT_NE(std::string::npos, all.find("\n3   0x"));
-    EXPECT_EQ(std::string::npos, all.find("\n4   0x"));
+    EXPECT_EQ(20, std::count(all.begin(), all.end(), '\n'));
+    EXPECT_NE(std::string::npos, all.find("\n15  0x"));
+    EXPECT_EQ(std::string::npos, all.find("\n16  0x"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,8 +129,10 @@ void driverVersion(const char* fileName, char* version, std::size_t capacity) {
     char directory[300];
     std::snprintf(directory, sizeof directory, "%s\\drivers", system);
 
-    std::vector<FileInfoRecord> records(kMaxFileInfoRecords);
-    const int count = fileInfoRecords(directory, fileName, records.data(), kMaxFileInfoRecords);
+    // Room for every record the search may give, but not cleared: each record is written before it is
+    // read, so only the pages of the records found are ever touched.
+    const std::unique_ptr<FileInfoRecord[]> records(new FileInfoRecord[kMaxFileInfoRecords]);
+    const int count = fileInfoRecords(directory, fileName, records.get(), kMaxFileInfoRecords);
     for (int i = 0; i < count; ++i) {
         if (productVersionOf(records[i].text, version, capacity)) return;
     }

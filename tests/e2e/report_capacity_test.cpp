@@ -1,0 +1,220 @@
+// Systems at and past the snapshot's capacities: a full query reports a large system whole, and one
+// with more than the tool can hold stops with a message naming what did not fit instead of reporting
+// part of it as if it were all.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/process_runner.h"
+#include "support/simulator.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::uint64_t kDiskIdBase = 0x5000000000000000ULL;
+
+json controller() {
+    return {{"number", 0},
+            {"name", "KX16-SAS"},
+            {"biosBuild", "2.1.0.1040+"},
+            {"serialNumber", 4660},
+            {"ports", 16},
+            {"pciVendor", 7522},
+            {"pciDevice", 2080},
+            {"pciSubVendor", 7522},
+            {"pciSubDevice", 1},
+            {"maxArraySize", 8589934592ULL},
+            {"sasAddress", 5766750383427932864ULL}};
+}
+
+// The group's own device and disks 1..count, one per port, 1 TB each.
+json disks(int count) {
+    json list = json::array();
+    list.push_back({{"id", 4096}, {"deviceRoute", 0}, {"kind", "core"}, {"identity", "KX-Core-5.0.3.2214"}});
+    for (int d = 1; d <= count; ++d) {
+        char serial[24];
+        std::snprintf(serial, sizeof serial, "WX41A10000%02d", d);
+        list.push_back({{"id", kDiskIdBase + d},
+                        {"deviceRoute", d},
+                        {"capacity", 1953525168},
+                        {"features", 20971524},
+                        {"portType", 516},
+                        {"channel", (d - 1) % 64},
+                        {"model", "WX1000-7K2A"},
+                        {"serial", serial},
+                        {"firmware", "01.01A01"},
+                        {"vendor", "ATA"}});
+    }
+    return list;
+}
+
+json seps(int count) {
+    json list = json::array();
+    for (int s = 0; s < count; ++s) {
+        char serial[16];
+        std::snprintf(serial, sizeof serial, "BP8-%04d", s);
+        list.push_back({{"id", 5766750383427932928ULL + s},
+                        {"deviceRoute", 200 + s},
+                        {"vendor", "KXENC"},
+                        {"product", "SAS Backplane 8"},
+                        {"revision", "0210"},
+                        {"serial", serial}});
+    }
+    return list;
+}
+
+// An array over the given disks, each element 100,000,000 sectors at offset 0.
+json array(int route, const char* level, int firstCount, int secondCount, const std::vector<int>& members,
+           const std::vector<int>& spares = {}) {
+    json elements = json::array();
+    for (int d : members)
+        elements.push_back({{"diskId", kDiskIdBase + d}, {"offset", 0}, {"size", 100000000}});
+    json spareIds = json::array();
+    for (int d : spares) spareIds.push_back(kDiskIdBase + d);
+    return {{"id", 0x4c3eed1ba6990000ULL + route},
+            {"deviceRoute", route},
+            {"coreRoute", 1},
+            {"level", level},
+            {"firstCount", firstCount},
+            {"secondCount", secondCount},
+            {"capacity", 100000000ULL * members.size()},
+            {"elements", elements},
+            {"dedicatedSpares", spareIds}};
+}
+
+std::vector<int> range(int first, int last) {
+    std::vector<int> values;
+    for (int v = first; v <= last; ++v) values.push_back(v);
+    return values;
+}
+
+// Sixteen disks on a sixteen-port controller (seventeen disk records with the group's own device), five
+// enclosures, and an array on the last two disks.
+const char kSixteenPortSystem[] = R"golden(
+
+<VERSIONS>
+
+vezer:  6.2.0-00060
+rorudo: 6.2.0.60
+
+<CONTROLLER LIST>
+                                        PCI    PCI      PCI       PCI
+                      Serial     Port  Vendor Device SubVendor SubDevice     SAS Address    BIOS
+Number     Type       Number     Count  Id     Id       Id        Id           (WWID)       Version
+------ ------------ ------------ ----- ------ ------ --------- --------- ------------------ ----------
+  0    KX16-SAS             1234  16   0x1d62 0x0820   0x1d62   0x0001   0x50079ceb9091d2c0 2.1.0.1040+
+
+<DISK LIST>                                           Largest
+                Disk         Port        Port            Free   Free    G    SMART Ctrl              Model       Firmware      Serial
+Disk  State     Type         Type        Speed   Size    Space  Space   S Ca Poll  Chan Vendor       Number      Version       Number
+---- -------- -------- ---------------- ------- ------- ------- ------- - -- ----- ---- -------- --------------- -------- ---------------
+1    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 949.0GB 949.0GB - RW  on   0:00 ATA      WX1000-7K2A     01.01A01 WX41A1000001
+2    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 949.0GB 949.0GB - RW  on   0:01 ATA      WX1000-7K2A     01.01A01 WX41A1000002
+3    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 949.0GB 949.0GB - RW  on   0:02 ATA      WX1000-7K2A     01.01A01 WX41A1000003
+4    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB   1.0TB   1.0TB - RW  on   0:03 ATA      WX1000-7K2A     01.01A01 WX41A1000004
+5    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB   1.0TB   1.0TB - RW  on   0:04 ATA      WX1000-7K2A     01.01A01 WX41A1000005
+6    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB   1.0TB   1.0TB - RW  on   0:05 ATA      WX1000-7K2A     01.01A01 WX41A1000006
+7    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB   1.0TB   1.0TB - RW  on   0:06 ATA      WX1000-7K2A     01.01A01 WX41A1000007
+8    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB   1.0TB   1.0TB - RW  on   0:07 ATA      WX1000-7K2A     01.01A01 WX41A1000008
+9    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB   1.0TB   1.0TB - RW  on   0:08 ATA      WX1000-7K2A     01.01A01 WX41A1000009
+10   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB   1.0TB   1.0TB - RW  on   0:09 ATA      WX1000-7K2A     01.01A01 WX41A1000010
+11   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB   1.0TB   1.0TB - RW  on   0:10 ATA      WX1000-7K2A     01.01A01 WX41A1000011
+12   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB   1.0TB   1.0TB - RW  on   0:11 ATA      WX1000-7K2A     01.01A01 WX41A1000012
+13   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB   1.0TB   1.0TB - RW  on   0:12 ATA      WX1000-7K2A     01.01A01 WX41A1000013
+14   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB   1.0TB   1.0TB - RW  on   0:13 ATA      WX1000-7K2A     01.01A01 WX41A1000014
+15   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 949.0GB 949.0GB - RW  on   0:14 ATA      WX1000-7K2A     01.01A01 WX41A1000015
+16   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 949.0GB 949.0GB - RW  on   0:15 ATA      WX1000-7K2A     01.01A01 WX41A1000016
+
+<SEP LIST>                                            Serial
+SEP  ID (SAS Address)  VendorID    ProductID     Rev. Number
+--- ------------------ -------- ---------------- ---- --------
+0   0x50079ceb9091d300 KXENC    SAS Backplane 8  0210 BP8-0000
+1   0x50079ceb9091d301 KXENC    SAS Backplane 8  0210 BP8-0001
+2   0x50079ceb9091d302 KXENC    SAS Backplane 8  0210 BP8-0002
+3   0x50079ceb9091d303 KXENC    SAS Backplane 8  0210 BP8-0003
+4   0x50079ceb9091d304 KXENC    SAS Backplane 8  0210 BP8-0004
+
+<ARRAY LIST>
+
+A    Type    OS Name   Sys  State     Size   Hide        Id             Task       Task State     %   CA Scan                Name
+-- -------- ---------- --- --------- ------- ---- ------------------ ------------ ------------- ----- -- ---- -------------------------------
+ 1    RAID5          0 No  NORMAL    153.6GB NO   0x4c3eed1ba6990001 no task           ...       ...  RW No                 ...
+ 2    RAID1          1 No  NORMAL    102.4GB NO   0x4c3eed1ba6990002 no task           ...       ...  RW No                 ...
+)golden";
+
+class CapacityTest : public ::testing::Test {
+  protected:
+    testsupport::ProcessResult queryAll(int diskCount, int sepCount, const json& arrays,
+                                        const std::vector<std::string>& args = {"-M", "-qa"}) {
+        const json scenario = {{"controllers", json::array({controller()})},
+                               {"disks", disks(diskCount)},
+                               {"logicalDevices", arrays},
+                               {"seps", seps(sepCount)}};
+        const std::string file = scenarioDir_.file("scenario.json");
+        testsupport::writeFile(file, scenario.dump());
+        testsupport::Simulator sim(testsupport::defaultSimulatorOptions(file));
+        EXPECT_TRUE(sim.ready()) << sim.startError();
+        if (!sim.ready()) return {};
+        return sim.runVezer(args);
+    }
+
+    testsupport::TempDir scenarioDir_;
+};
+
+TEST_F(CapacityTest, SixteenPortControllerWithFiveEnclosuresIsReportedWhole) {
+    const json arrays = json::array({array(1, "RAID5", 1, 3, {1, 2, 3}), array(2, "RAID1", 1, 2, {15, 16})});
+    const auto result = queryAll(16, 5, arrays);
+    EXPECT_EQ(0, result.exitStatus);
+    EXPECT_EQ(kSixteenPortSystem, result.standardOutput);
+}
+
+// 64 disks are as many as the disk list takes: all of them and the array on the last ones are reported.
+TEST_F(CapacityTest, SixtyFourDisksAreReportedWhole) {
+    const auto result = queryAll(64, 16, json::array({array(7, "RAID1", 1, 2, {63, 64})}));
+    EXPECT_EQ(0, result.exitStatus);
+    const std::string& out = result.standardOutput;
+    EXPECT_NE(std::string::npos, out.find("\n64   Online   Disk ")) << out;
+    EXPECT_NE(std::string::npos, out.find("\n15  0x50079ceb9091d30f KXENC")) << out;
+    EXPECT_NE(std::string::npos, out.find("\n 7    RAID1 ")) << out;
+}
+
+TEST_F(CapacityTest, MoreThanTheToolHoldsStopsWithWhatDidNotFit) {
+    const struct {
+        const char* what;
+        int disks;
+        int seps;
+        json arrays;
+        const char* message;
+    } cases[] = {
+        {"65 disks", 65, 1, json::array({array(1, "RAID1", 1, 2, {1, 2})}),
+         "configuration too large to report: more than 64 disks\n"},
+        {"17 enclosures", 4, 17, json::array(),
+         "configuration too large to report: more than 16 enclosures\n"},
+        {"an array of 40 members after a whole one", 41, 1,
+         json::array({array(1, "RAID1", 1, 2, {40, 41}), array(2, "RAID0", 32, 1, range(1, 32)),
+                      array(3, "RAID0", 40, 1, range(1, 40))}),
+         "configuration too large to report: array 3 has more than 32 members\n"},
+        {"16 dedicated spares", 18, 0, json::array({array(4, "RAID1", 1, 2, {1, 2}, range(3, 18))}),
+         "configuration too large to report: array 4 has more than 15 dedicated spares\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = queryAll(c.disks, c.seps, c.arrays);
+        EXPECT_EQ(1, result.exitStatus) << c.what;
+        EXPECT_EQ(std::string("\n\n") + c.message, result.standardOutput) << c.what;
+    }
+}
+
+// A command that changes the configuration refuses as well, before it asks or deletes.
+TEST_F(CapacityTest, DeleteOnASystemLargerThanTheToolHoldsRefuses) {
+    const auto result =
+        queryAll(65, 1, json::array({array(1, "RAID1", 1, 2, {1, 2})}), {"-D", "-na", "-a", "1"});
+    EXPECT_EQ(1, result.exitStatus);
+    EXPECT_EQ("\n\nconfiguration too large to report: more than 64 disks\n", result.standardOutput);
+}
+
+}  // namespace
