@@ -186,6 +186,9 @@ struct Model {
     std::vector<Controller> controllers;
     std::vector<Disk> disks;  // in the order the driver reports them; the Core device first
     std::vector<LogicalDevice> logicalDevices;
+    // Arrays taken off-line for removal (command 17): not reported until a rescan finds their disks again.
+    // Runtime state only: neither dump nor the state file carries them.
+    std::vector<LogicalDevice> removedArrays;
     std::vector<Sep> seps;
     std::vector<Event> events;
     std::uint32_t nextEventSequence = 1;

@@ -5,10 +5,13 @@
 #include "arrays/initialize_disk.h"
 #include "cli/groups.h"
 #include "cli/help_pages.h"
+#include "cli/manage/array_ops.h"
 #include "cli/manage/manage_controller_ops.h"
 #include "cli/manage/manage_options.h"
 #include "cli/manage/manage_parser.h"
+#include "cli/manage/settings_ops.h"
 #include "cli/manage/spare_ops.h"
+#include "cli/manage/task_ops.h"
 #include "cli/report/query_report.h"
 #include "config/snapshot.h"
 #include "frontend/option_table.h"
@@ -42,27 +45,27 @@ const ManageOperationEntry kOperations[] = {
     {kManageRemoveAllSpares, removeAllSpares},
     {kManageAddGlobalSpare, addGlobalSpares},
     {kManageRemoveGlobalSpare, removeGlobalSpares},
-    {kManageCacheArray, notSupported},
-    {kManageCacheDisk, notSupported},
-    {kManageCheckStart, notSupported},
-    {kManageCheckEnd, notSupported},
-    {kManageCheckBitmapStart, notSupported},
-    {kManageCheckBitmapEnd, notSupported},
-    {kManagePriority, notSupported},
-    {kManageTask, notSupported},
-    {kManageUnlink, notSupported},
+    {kManageCacheArray, setArrayCache},
+    {kManageCacheDisk, setDiskCache},
+    {kManageCheckStart, checkStart},
+    {kManageCheckEnd, checkEnd},
+    {kManageCheckBitmapStart, bitmapCheckStart},
+    {kManageCheckBitmapEnd, bitmapCheckEnd},
+    {kManagePriority, setTaskPriority},
+    {kManageTask, controlTask},
+    {kManageUnlink, unlinkCopy},
     {kManageInitializeDisk, initializeDisk},
     {kManageClearMetadata, clearDiskMetadata},
-    {kManagePrepareToRemove, notSupported},
-    {kManageRecoverArray, notSupported},
-    {kManageHide, notSupported},
-    {kManageUnhide, notSupported},
-    {kManageName, notSupported},
-    {kManageScanArray, notSupported},
-    {kManageSecureErase, notSupported},
-    {kManageBlink, notSupported},
-    {kManageSmartPoll, notSupported},
-    {kManageSetWwid, notSupported},
+    {kManagePrepareToRemove, prepareToRemove},
+    {kManageRecoverArray, recoverArrays},
+    {kManageHide, hideArrays},
+    {kManageUnhide, unhideArrays},
+    {kManageName, nameArrays},
+    {kManageScanArray, setArrayScan},
+    {kManageSecureErase, secureEraseArrays},
+    {kManageBlink, blink},
+    {kManageSmartPoll, setSmartPolling},
+    {kManageSetWwid, setWwid},
     {kManageGetEvent, notSupported},
     {kManageRescan, rescanDisks},
     {kManageBuzzOn, buzzerOn},

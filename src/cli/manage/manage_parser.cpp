@@ -106,8 +106,21 @@ bool isDecimalUnsigned(const char* word, unsigned long long limit, unsigned long
 }
 
 // "0x" followed by one to sixteen hexadecimal digits and nothing else.
+// The unsigned decimal number at the start of word (after blanks and an optional "+"); false when no digit
+// is there. Values beyond 32 bits stop growing, so they stay out of any small range.
+bool readLeadingUnsigned(const char* word, unsigned long long* value) {
+    while (*word == ' ' || *word == '\t') ++word;
+    if (*word == '+') ++word;
+    if (*word < '0' || *word > '9') return false;
+    unsigned long long result = 0;
+    for (; *word >= '0' && *word <= '9'; ++word)
+        if (result <= 0xFFFFFFFFull) result = result * 10 + static_cast<unsigned long long>(*word - '0');
+    *value = result;
+    return true;
+}
+
 bool readWwid(const char* word, std::uint64_t* value) {
-    if (word[0] != '0' || (word[1] != 'x' && word[1] != 'X')) return false;
+    if (word[0] != '0' || word[1] != 'x') return false;  // "0x" exactly, as the message shows
     const char* digits = word + 2;
     const std::size_t length = std::strlen(digits);
     if (length == 0 || length > 16) return false;
@@ -411,8 +424,9 @@ class ManageParser {
     bool flashNumber() {
         const char* word = value();
         if (word == nullptr) return skip(1);
+        // Read as an unsigned number: its leading digits count, what follows them does not ("5x" is 5).
         unsigned long long type = 0;
-        if (!isDecimalUnsigned(word, kMaxFlashType, &type) || type < 1) {
+        if (!readLeadingUnsigned(word, &type) || type < 1 || type > kMaxFlashType) {
             print("Flash Type Invalid: <%s>, should be from 0-15\n", word);
             return false;
         }

@@ -155,6 +155,8 @@ TEST(ManageParser, Messages) {
         // WWID.
         {{"-ww"}, "missing wwid\n", 0},
         {{"-ww", "123"}, "wwid missing, wwid is a 64bit hex number, e.g. 0x5000009871234748\n", 0},
+        {{"-ww", "0X12"}, "wwid missing, wwid is a 64bit hex number, e.g. 0x5000009871234748\n", 0},
+        {{"-fr", "-fn", "99999999999"}, "Flash Type Invalid: <99999999999>, should be from 0-15\n", 0},
         {{"-ww", "0x"}, "wwid missing, wwid is a 64bit hex number, e.g. 0x5000009871234748\n", 0},
         {{"-ww", "0x12zz"}, "wwid missing, wwid is a 64bit hex number, e.g. 0x5000009871234748\n", 0},
         {{"-ww", "0x10000000000000000"},
@@ -316,7 +318,9 @@ TEST(ManageParser, WhatTheRequestHolds) {
              EXPECT_EQ(43, r.command);
              EXPECT_EQ(0x5000009871234748ull, r.wwid);
          }},
-        {{"-ww", "0XFFFFFFFFFFFFFFFF"}, [](const ManageRequest& r) { EXPECT_EQ(~0ull, r.wwid); }},
+        {{"-ww", "0xFFFFFFFFFFFFFFFF"}, [](const ManageRequest& r) { EXPECT_EQ(~0ull, r.wwid); }},
+        // The flash image type is read as an unsigned number: its leading digits.
+        {{"-fr", "-fn", "5x"}, [](const ManageRequest& r) { EXPECT_EQ(5, r.number); }},
         {{"-ev", "5"},
          [](const ManageRequest& r) {
              EXPECT_EQ(44, r.command);

@@ -1,0 +1,16 @@
+// The manage operations that change how an array is presented or prepare it to leave the system: hide
+// ("-h") and unhide ("-uh"), name ("-n"), background scan ("-sa"), recover an off-line array ("-rcv"),
+// secure erase after a typed confirmation ("-se") and prepare to remove ("-ptr"). Each walks the
+// request's arrays, prints one line per array it refuses and sends its requests to the request's group.
+// A driver refusal reported with a failure message makes the routine return 0.
+#pragma once
+
+#include "frontend/manage_request.h"
+
+int hideArrays(const ManageRequest& request);
+int unhideArrays(const ManageRequest& request);
+int nameArrays(const ManageRequest& request);
+int setArrayScan(const ManageRequest& request);
+int recoverArrays(const ManageRequest& request);
+int secureEraseArrays(const ManageRequest& request);
+int prepareToRemove(const ManageRequest& request);

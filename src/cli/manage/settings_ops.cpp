@@ -1,0 +1,189 @@
+#include "cli/manage/settings_ops.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "api/controller_requests.h"
+#include "api/logical_device_requests.h"
+#include "api/physical_device_requests.h"
+#include "channel/kx_status.h"
+#include "config/snapshot.h"
+#include "frontend/output.h"
+#include "frontend/route_slots.h"
+#include "frontend/snapshot_queries.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr std::uint32_t kKeyPollMilliseconds = 330;
+constexpr int kMaxBlinkDisks = static_cast<int>(kSnapshotMaxParts * kSnapshotMaxElements);
+
+bool noDisks(const ManageRequest& request) {
+    if (request.diskCount > 0) return false;
+    print("no disks specfied\n");
+    return true;
+}
+
+// The disk's index for a disk setting; -1 after printing why it cannot have one.
+int settingDisk(const ManageRequest& request, int number) {
+    const int index = findDisk(*request.snapshot, number);
+    if (index < 0) {
+        print("disk %d not present or valid\n", number);
+        return -1;
+    }
+    if (isForeignDisk(*request.snapshot, index, true)) return -1;
+    return index;
+}
+
+std::uint32_t diskOperation(const ManageRequest& request, int index, std::uint32_t operation) {
+    KX_RouteSlot name[1];
+    putRouteName(name[0], request.snapshot->Disks[index].Name);
+    return KX_ApiManagePhysicalDevice(request.group, 1, name, 0, operation, 1);
+}
+
+void waitForKey() {
+    while (pollKey() == 0) platform::sleepMilliseconds(kKeyPollMilliseconds);
+}
+
+}  // namespace
+
+int setArrayCache(const ManageRequest& request) {
+    if (request.arrayCount <= 0) {
+        print("no array specified\n");
+        return 0;
+    }
+    const ConfigSnapshot& snapshot = *request.snapshot;
+    for (int a = 0; a < request.arrayCount; ++a) {
+        const int number = request.arrays[a];
+        const int slot = findArray(snapshot, number);
+        if (slot < 0) {
+            print("can't find array %d\n", number);
+            return 0;
+        }
+        const SnapshotLogicalDevice& part = firstPart(snapshot.Arrays[slot]);
+        if (hasActiveTask(snapshot, number)) {
+            print("can't set cache while %s task is active\n", part.TransformType);
+            continue;
+        }
+        if (isForeignArray(snapshot, slot, true)) continue;
+        if (KX_ApiSetLogicalDeviceCache(request.group, part.Name, request.cacheAttributes, 1) !=
+            KX_STS_SUCCESS) {
+            print("error setting cache attributes\n");
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int setDiskCache(const ManageRequest& request) {
+    if (noDisks(request)) return 0;
+    bool failed = false;
+    for (int i = 0; i < request.diskCount; ++i) {
+        const int number = request.disks[i];
+        const int index = settingDisk(request, number);
+        if (index < 0) return 0;
+        const bool read = (request.cacheAttributes & kCacheRead) != 0;
+        const bool writeBack = (request.cacheAttributes & kCacheWriteBack) != 0;
+        if (diskOperation(request, index, read ? KX_PD_OP_READ_CACHE_ON : KX_PD_OP_READ_CACHE_OFF) !=
+            KX_STS_SUCCESS) {
+            print("error setting read attributes disk %d\n", number);
+            failed = true;
+        }
+        if (diskOperation(request, index, writeBack ? KX_PD_OP_WRITE_CACHE_ON : KX_PD_OP_WRITE_CACHE_OFF) !=
+            KX_STS_SUCCESS) {
+            print("error setting write attributes disk %d\n", number);
+            failed = true;
+        }
+    }
+    return failed ? 0 : 1;
+}
+
+int setSmartPolling(const ManageRequest& request) {
+    if (noDisks(request)) return 0;
+    bool failed = false;
+    for (int i = 0; i < request.diskCount; ++i) {
+        const int number = request.disks[i];
+        const int index = settingDisk(request, number);
+        if (index < 0) return 0;
+        if (diskOperation(request, index,
+                          request.smartPoll ? KX_PD_OP_SMART_POLL_ON : KX_PD_OP_SMART_POLL_OFF) ==
+            KX_STS_SUCCESS) {
+            print("SMART polling set %s for disk %d\n", request.smartPoll ? "on" : "off", number);
+        } else {
+            print("error setting SMART polling disk %d\n", number);
+            failed = true;
+        }
+    }
+    print("rescanning to activate changes\n");
+    if (KX_ApiRescan(request.group, 0, 1) != KX_STS_SUCCESS) {
+        print("rescan failure\n");
+        return 0;
+    }
+    return failed ? 0 : 1;
+}
+
+int blink(const ManageRequest& request) {
+    if (request.arrayCount <= 0 && request.diskCount <= 0) {
+        print("no array or disks specified\n");
+        return 0;
+    }
+    if (request.arrayCount > 0 && request.diskCount > 0) {
+        print("specify array or disks, not both\n");
+        return 0;
+    }
+    if (request.arrayCount > 1 || request.diskCount > 1) {
+        print("only allowed to specify one array or one disk at a time\n");
+        return 0;
+    }
+    const ConfigSnapshot& snapshot = *request.snapshot;
+    auto names = std::make_unique<KX_RouteSlot[]>(kMaxBlinkDisks);
+    int count = 0;
+    if (request.diskCount == 1) {
+        const int number = request.disks[0];
+        const int index = findDisk(snapshot, number);
+        if (index < 0) {
+            print("disk %d not present or valid\n", number);
+            return 0;
+        }
+        print("identifying disk %d\n", number);
+        putRouteName(names[count++], snapshot.Disks[index].Name);
+    } else {
+        const int number = request.arrays[0];
+        const int slot = findArray(snapshot, number);
+        if (slot < 0) {
+            print("can't find array %d\n", number);
+            return 0;
+        }
+        print("identifying array %d\n", number);
+        const SnapshotArray& array = snapshot.Arrays[slot];
+        for (int p = 0; p < partCount(array); ++p) {
+            for (int e = 0; e < memberElementCount(array.Parts[p]) && count < kMaxBlinkDisks; ++e) {
+                for (int d = 0; d < diskRecordCount(snapshot); ++d) {
+                    const SnapshotDisk& disk = snapshot.Disks[d];
+                    if (std::strcmp(disk.Type, "Core") == 0 || disk.ID != array.Parts[p].Elements[e].ID)
+                        continue;
+                    putRouteName(names[count++], disk.Name);
+                    break;
+                }
+            }
+        }
+    }
+    printExitPrompt();
+    const auto n = static_cast<std::uint32_t>(count);
+    // The blink requests' results are not used: a stopped blink cannot be helped from here.
+    (void)KX_ApiManagePhysicalDevice(request.group, n, names.get(), 0, KX_PD_OP_BLINK_START, 1);
+    waitForKey();
+    (void)KX_ApiManagePhysicalDevice(request.group, n, names.get(), 0, KX_PD_OP_BLINK_STOP, 1);
+    return 1;
+}
+
+int setWwid(const ManageRequest& request) {
+    if (request.controllerCount != 1) {
+        print("bad number of controllers supplied\n");
+        return 0;
+    }
+    const std::uint64_t serial =
+        KX_ApiGetControllerSerial(request.group, static_cast<std::uint32_t>(request.controllers[0]));
+    return KX_ApiSetControllerWwid(request.group, serial, request.wwid) == KX_STS_SUCCESS ? 1 : 0;
+}
