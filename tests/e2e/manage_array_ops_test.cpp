@@ -502,3 +502,30 @@ TEST(ManageArrayOpsRemoval, ManyArraysAndRescan) {
 }
 
 }  // namespace
+
+namespace {
+
+// An array gone off line with its failed member recovers when the disk is back; a refused recover fails.
+TEST(ManageArrayOpsRecover, OfflineArray) {
+    testsupport::Simulator sim(testsupport::defaultSimulatorOptions(devicetests::scenario("devices.json")));
+    ASSERT_TRUE(sim.ready()) << sim.startError();
+    ASSERT_EQ(0, sim.ctl({"disk", "fail", "14"}).exitStatus);
+    ASSERT_EQ("offline", arrayOf(devicetests::dump(sim), 3)->at("state"));
+
+    ASSERT_EQ(0, sim.ctl({"inject", "--command", "7", "--status", "3"}).exitStatus);
+    auto result = sim.runVezer({"-M", "-rcv", "-a", "3"});
+    EXPECT_EQ("\n\nrecover failure array 3\n", result.standardOutput);
+    EXPECT_EQ(1, result.exitStatus);
+
+    ASSERT_EQ(0, sim.ctl({"journal", "--clear"}).exitStatus);
+    result = sim.runVezer({"-M", "-rcv", "-a", "3"});
+    EXPECT_EQ("\n\n", result.standardOutput);
+    EXPECT_EQ(0, result.exitStatus);
+    const auto writes = commandWrites(sim, 7);
+    ASSERT_EQ(1u, writes.size());
+    EXPECT_EQ(31910u, writes[0].u32(32));
+    EXPECT_EQ(0u, writes[0].u32(16));
+    EXPECT_EQ("normal", arrayOf(devicetests::dump(sim), 3)->at("state"));
+}
+
+}  // namespace
