@@ -366,7 +366,7 @@ TEST(ManageDispatch, NoOperationListsTheOptionsAndLaterOperationsFail) {
     EXPECT_NE(std::string::npos,
               table.find("\n-lang --language            - Language locale to use for display.\n"));
 
-    request.command = 38;  // statistics
+    request.command = 44;  // events
     EXPECT_EQ("operation not supported by this build\n",
               printed([&] { EXPECT_EQ(0, dispatchManageOperation(request)); }));
 }
