@@ -123,6 +123,9 @@ TEST(ImageKind, ByHeader) {
     EXPECT_EQ(0x01020304u, KX_ImageFileVersion(mpi1.data(), 64));
     EXPECT_EQ(0x05060708u, KX_ImageFileVersion(mpi2.data(), 64));
     EXPECT_EQ(0u, KX_ImageFileVersion(bios.data(), 64));
+    // A signature with the file ending before its version: no version, and nothing read past the end.
+    const Image shortMpi2(mpi2.begin(), mpi2.begin() + 20);
+    EXPECT_EQ(0u, KX_ImageFileVersion(shortMpi2.data(), 20));
 }
 
 // An LSI image moves up by 4,096 bytes and its last chunk goes out whole: a buffer without that room is

@@ -1,4 +1,5 @@
-// Fuzz target: the statistics record of any length decodes and formats into the report's 120 lines.
+// Fuzz target: the statistics record of any length decodes and formats into the whole report, from the
+// build line to the last counter (the two texts may hold any bytes, line ends included).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,8 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DriverStatistics stats;
     decodeStatistics(data, size, &stats);
     const std::string text = formatStatistics(stats);
-    std::size_t lines = 0;
-    for (char c : text) lines += c == '\n';
-    if (lines != 120) __builtin_trap();
+    const std::string last =
+        "ReadCacheStrategy:            " + std::to_string(static_cast<int>(stats.readCacheStrategy)) + "\n";
+    if (text.rfind("BUILD:", 0) != 0 || text.size() < last.size() ||
+        text.compare(text.size() - last.size(), last.size(), last) != 0)
+        __builtin_trap();
     return 0;
 }
