@@ -58,7 +58,8 @@ KX_ImageKind KX_ClassifyImage(const unsigned char* image, std::uint32_t length) 
 std::uint32_t KX_ImageFileVersion(const unsigned char* image, std::uint32_t length) {
     if (KX_IsMpi1Image(image, length) && length >= kMpi1FwVersion + 4)
         return KX_GetU32(image, kMpi1FwVersion);
-    if (KX_IsMpi2Image(image, length)) return KX_GetU32(image, kMpi2FwVersion);
+    if (KX_IsMpi2Image(image, length) && length >= kMpi2FwVersion + 4)
+        return KX_GetU32(image, kMpi2FwVersion);
     return 0;
 }
 

@@ -124,8 +124,10 @@ TEST_F(SimControl, ReplyServesAFileForAReadCodeUntilCleared) {
     testsupport::writeFile(files.file("stats.bin"), std::string("\x01\0\0\0STATS", 9));
     DeviceClient client(sim_.dir(), "KXConfig0");
     std::uint32_t channel = client.channelId();
-    EXPECT_EQ(client.readRequest(channel, 4103, 8192).error, kRefused);
-    EXPECT_EQ(client.lastStatus(channel), 30u);
+    // The simulated driver's own statistics record begins with the group's build text.
+    auto own = client.readRequest(channel, 4103, 8192);
+    ASSERT_EQ(own.error, 0u);
+    EXPECT_EQ(std::string(own.data.begin(), own.data.begin() + 7), "KX-Core");
 
     ok({"reply", "--read", "4103", "--file", files.file("stats.bin")});
     auto served = client.readRequest(channel, 4103, 8192);
@@ -135,7 +137,11 @@ TEST_F(SimControl, ReplyServesAFileForAReadCodeUntilCleared) {
     EXPECT_EQ(served.data[9], 0);
 
     ok({"reply", "--read", "4103", "--clear"});
-    EXPECT_EQ(client.readRequest(channel, 4103, 8192).error, kRefused);
+    auto again = client.readRequest(channel, 4103, 8192);
+    ASSERT_EQ(again.error, 0u);
+    EXPECT_EQ(std::string(again.data.begin(), again.data.begin() + 7), "KX-Core");
+    EXPECT_EQ(client.readRequest(channel, 4200, 8192).error, kRefused);  // a read code nobody serves
+    EXPECT_EQ(client.lastStatus(channel), 30u);
 }
 
 TEST_F(SimControl, DiskFailRemoveAndInsert) {
