@@ -235,4 +235,126 @@ TEST(SimHostileClient, JournalKeepsAtMost64KiBOfAnEntryAndSaysSo) {
     EXPECT_EQ(count, 40);
 }
 
+// Out of descriptors, the simulator rests its listeners instead of spinning on them, serves the
+// connections it has, and takes the waiting ones once descriptors are free again.
+TEST(SimHostileClient, OutOfDescriptorsTheAcceptLoopBacksOffAndKeepsServing) {
+    LimitedSimulator limited("--nofile=64:64");
+    ASSERT_TRUE(limited.sim().ready()) << limited.sim().startError();
+    DeviceClient served(limited.sim().dir(), "KXConfig0");
+    ASSERT_NE(served.channelId(), 0u);
+    std::vector<int> crowd;
+    for (int i = 0; i < 60; ++i) crowd.push_back(connectTo(limited.sim().dir() + "/KXConfig0", false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A busy loop takes every tick it gets (a fifth of them at least on a crowded machine); resting
+    // takes next to none.
+    const long before = limited.cpuTicks();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_LT(limited.cpuTicks() - before, sysconf(_SC_CLK_TCK) / 10);
+    EXPECT_NE(served.channelId(), 0u);
+    for (int fd : crowd) close(fd);
+    DeviceClient late(limited.sim().dir(), "KXConfig0");
+    EXPECT_NE(late.channelId(), 0u);
+}
+
+// Runs `rorudo-sim serve` (or exec) on dir; it must refuse at once.
+ProcessResult serveOn(const std::vector<std::string>& words) {
+    ProcessOptions run;
+    run.argv = {RORUDO_SIM_BINARY};
+    run.argv.insert(run.argv.end(), words.begin(), words.end());
+    run.timeoutSeconds = 10;
+    return testsupport::runProcess(run);
+}
+
+TEST(SimHostileClient, FilesThatAreNotItsOwnAreNeitherRemovedNorOverwritten) {
+    const struct {
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {"KXConfig0", "KXConfig0 exists and is not a socket; rorudo-sim removes only sockets of its own\n"},
+        {"Device1_1", "Device1_1 exists and is not a socket; rorudo-sim removes only sockets of its own\n"},
+        {"host.conf", "host.conf was not written by rorudo-sim; it is left alone (choose another --dir)\n"},
+    };
+    for (const auto& c : cases) {
+        for (const std::string command : {"serve", "exec"}) {
+            TempDir dir;
+            testsupport::writeFile(dir.file(c.file), "someone else's\n");
+            std::vector<std::string> words = {command, "--dir", dir.path()};
+            if (command == "exec") words.insert(words.end(), {"--", "true"});
+            auto result = serveOn(words);
+            EXPECT_EQ(result.exitStatus, 2) << command << " " << c.file;
+            EXPECT_EQ(result.standardError, "rorudo-sim: " + dir.file(c.message)) << command;
+            EXPECT_EQ(testsupport::readFile(dir.file(c.file)), "someone else's\n")
+                << command << " " << c.file;
+        }
+    }
+
+    // A file put where one of its sockets was stays after the simulator ends.
+    Simulator sim(testsupport::defaultSimulatorOptions());
+    ASSERT_TRUE(sim.ready()) << sim.startError();
+    ASSERT_EQ(unlink((sim.dir() + "/Device0_5").c_str()), 0);
+    testsupport::writeFile(sim.dir() + "/Device0_5", "someone else's\n");
+    EXPECT_EQ(sim.stop(), 0);
+    EXPECT_EQ(testsupport::readFile(sim.dir() + "/Device0_5"), "someone else's\n");
+    struct stat info {};
+    EXPECT_NE(stat((sim.dir() + "/KXConfig0").c_str(), &info), 0);  // its own sockets are gone
+}
+
+// Events change the model but not the host files: those are not rewritten, so reports running meanwhile
+// always read them whole.
+TEST(SimHostileClient, ReportsReadWholeHostFilesWhileEventsArePosted) {
+    Simulator sim(testsupport::defaultSimulatorOptions());
+    ASSERT_TRUE(sim.ready()) << sim.startError();
+    const std::string conf = sim.dir() + "/host.conf";
+    struct stat before {};
+    ASSERT_EQ(stat(conf.c_str(), &before), 0);
+    std::atomic<bool> done{false};
+    std::thread poster([&] {
+        while (!done) sim.ctl({"event", "1013", "0", "3"});
+    });
+    int wrong = 0;
+    for (int i = 0; i < 25; ++i) {
+        auto report = sim.runVezer({"-M", "-qa"});
+        const std::string& text = report.standardOutput;
+        if (text.find("rorudo: 6.2.0.60\n") == std::string::npos ||
+            text.find(" 2    RAID1          1 Yes NORMAL") == std::string::npos)
+            ++wrong;
+    }
+    done = true;
+    poster.join();
+    EXPECT_EQ(wrong, 0);
+    struct stat after {};
+    ASSERT_EQ(stat(conf.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+}
+
+TEST(SimHostileClient, ScenarioNumbersThatDoNotFitAreRefusedNamingTheKey) {
+    const struct {
+        std::string scenario;
+        std::string message;
+    } cases[] = {
+        {R"({"disks": [{"id": 1, "deviceRoute": 65576}]})",
+         "\"deviceRoute\" must be a whole number from 0 to 65535, not 65576"},
+        {R"({"disks": [{"id": 1, "capacity": -1}]})",
+         "\"capacity\" must be a whole number from 0 to 18446744073709551615, not -1"},
+        {R"({"logicalDevices": [{"id": 1, "firstCount": 4294967297}]})",
+         "\"firstCount\" must be a whole number from 0 to 4294967295, not 4294967297"},
+        {R"({"disks": [{"id": 1, "channel": 2.5}]})",
+         "\"channel\" must be a whole number from 0 to 4294967295, not 2.5"},
+        {R"({"events": [{"parameters": [1, -2]}]})",
+         "\"parameters\" must be a whole number from 0 to 4294967295, not -2"},
+        {R"({"logicalDevices": [{"id": 1, "dedicatedSpares": [18446744073709551616]}]})",
+         "\"dedicatedSpares\" must be a whole number from 0 to 18446744073709551615, not "
+         "1.8446744073709552e+19"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        testsupport::writeFile(dir.file("s.json"), c.scenario);
+        auto result = serveOn({"serve", "--dir", dir.file("d"), "--scenario", dir.file("s.json")});
+        EXPECT_EQ(result.exitStatus, 2) << c.scenario;
+        EXPECT_EQ(result.standardError, "rorudo-sim: " + dir.file("s.json") + ": " + c.message + "\n");
+    }
+}
+
 }  // namespace
