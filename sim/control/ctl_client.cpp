@@ -91,16 +91,24 @@ int runCtlClient(const std::string& dir, const std::vector<std::string>& words) 
     };
     while ((lineEnd = received.find('\n')) == std::string::npos)
         if (!readMore()) break;
-    nlohmann::json answer;
+    if (lineEnd == std::string::npos) {
+        close(fd);
+        return fail("no answer from the simulator");
+    }
+    bool ok = false, streamed = false;
+    std::string error;
     try {
-        answer = nlohmann::json::parse(received.substr(0, lineEnd));
-        std::string output = answer.at("output").get<std::string>();
+        const nlohmann::json answer = nlohmann::json::parse(received.substr(0, lineEnd));
+        const std::string output = answer.at("output").get<std::string>();
+        ok = answer.at("ok").get<bool>();
+        error = answer.at("error").get<std::string>();
+        streamed = answer.contains("stream") && answer.at("stream").get<bool>();
         std::fwrite(output.data(), 1, output.size(), stdout);
     } catch (const std::exception&) {
         close(fd);
         return fail("no answer from the simulator");
     }
-    if (answer.value("stream", false)) {
+    if (streamed) {
         received.erase(0, lineEnd + 1);
         do {
             std::fwrite(received.data(), 1, received.size(), stdout);
@@ -109,7 +117,7 @@ int runCtlClient(const std::string& dir, const std::vector<std::string>& words) 
     }
     close(fd);
     std::fflush(stdout);
-    if (!answer.value("ok", false)) return fail(answer.value("error", std::string("failed")));
+    if (!ok) return fail(error);
     return 0;
 }
 

@@ -410,10 +410,11 @@ bool Server::listen(std::string* error) {
         *error = "cannot create " + impl_->dir + ": " + failed.message();
         return false;
     }
-    if (!writeHostFiles(impl_->state.model, impl_->dir, error)) return false;
+    // The sockets first: a folder that holds files of someone else's is refused before anything is written.
     if (!impl_->addListener(kControlSocketName, error)) return false;
     for (const auto& name : deviceNames(impl_->state.model))
         if (!impl_->addListener(name, error)) return false;
+    if (!writeHostFiles(impl_->state.model, impl_->dir, error)) return false;
     impl_->savedFingerprint = impl_->fingerprint();
     impl_->saveState();
     return true;

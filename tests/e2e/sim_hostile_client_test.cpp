@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -285,6 +286,11 @@ TEST(SimHostileClient, FilesThatAreNotItsOwnAreNeitherRemovedNorOverwritten) {
             EXPECT_EQ(result.standardError, "rorudo-sim: " + dir.file(c.message)) << command;
             EXPECT_EQ(testsupport::readFile(dir.file(c.file)), "someone else's\n")
                 << command << " " << c.file;
+            std::error_code ignored;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path(), ignored),
+                                    std::filesystem::directory_iterator()),
+                      1)
+                << command << " " << c.file << ": the folder keeps only what it held";
         }
     }
 
