@@ -39,12 +39,13 @@ void writeLog(const char* text) {
     if (platform::fileWrite(output.logFile, text, std::strlen(text)) < 0) output.logWriteError = true;
 }
 
-// The tool's own texts hold no control bytes but line ends and tabs; any other one came from outside
-// (the driver, a file) and must not reach a terminal or the log raw.
+// The tool's own texts hold no control bytes but line ends (a progress line returns to its start) and
+// tabs; any other one came from outside (the driver, a file) and must not reach a terminal or the log raw.
 void replaceControlBytes(char* text, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F) text[i] = kControlStandIn;
+        if ((byte < 0x20 && byte != '\n' && byte != '\r' && byte != '\t') || byte == 0x7F)
+            text[i] = kControlStandIn;
     }
 }
 
