@@ -6,11 +6,30 @@
 
 #include "model/model_json.h"
 #include "model/model_ops.h"
+#include "wire/journal.h"
 
 namespace sim {
 namespace {
 
 using Words = std::vector<std::string>;
+
+// The journal's lines, a few hundred kilobytes at a time.
+class JournalStream : public OutputStream {
+  public:
+    explicit JournalStream(std::deque<JournalEntry> entries) : entries_(std::move(entries)) {}
+    bool next(std::string* chunk) override {
+        static constexpr std::size_t kChunkBytes = 256 * 1024;
+        chunk->clear();
+        while (!entries_.empty() && chunk->size() < kChunkBytes) {
+            *chunk += Journal::toJsonLine(entries_.front());
+            entries_.pop_front();
+        }
+        return !chunk->empty();
+    }
+
+  private:
+    std::deque<JournalEntry> entries_;
+};
 
 ControlResult failure(const std::string& message) {
     return {false, "", message};
@@ -64,9 +83,9 @@ ControlResult journal(SimState& state, const Words& words) {
         if (words[i] != "--clear") return failure("journal takes only --clear, not \"" + words[i] + "\"");
         clear = true;
     }
-    ControlResult result{true, state.engine.journal().toJsonLines(), ""};
-    if (clear) state.engine.journal().clear();
-    return result;
+    Journal& kept = state.engine.journal();
+    auto stream = std::make_shared<JournalStream>(clear ? kept.take() : kept.entries());
+    return {true, "", "", stream};
 }
 
 ControlResult inject(SimState& state, const Words& words) {

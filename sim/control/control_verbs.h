@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,19 @@
 
 namespace sim {
 
+// Output too large to hold at once, made piece by piece as the client takes it.
+class OutputStream {
+  public:
+    virtual ~OutputStream() = default;
+    // Puts the next piece into *chunk; false when there is none left.
+    virtual bool next(std::string* chunk) = 0;
+};
+
 struct ControlResult {
     bool ok = true;
-    std::string output;  // printed on standard output by the client
-    std::string error;   // printed on standard error; the client exits non-zero
+    std::string output;                    // printed on standard output by the client
+    std::string error;                     // printed on standard error; the client exits non-zero
+    std::shared_ptr<OutputStream> stream;  // printed after output, when set
 };
 
 ControlResult runControlVerb(SimState& state, const std::vector<std::string>& words,

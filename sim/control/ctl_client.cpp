@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -41,13 +42,22 @@ int runCtlClient(const std::string& dir, const std::vector<std::string>& words) 
     nlohmann::json request = {{"words", words}};
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
         if (words[i] != "--file") continue;
-        std::ifstream in(words[i + 1], std::ios::binary);
-        if (!in) return fail("cannot read " + words[i + 1]);
+        const std::string& name = words[i + 1];
+        std::error_code failed;
+        if (!std::filesystem::is_regular_file(name, failed)) return fail(name + " is not a readable file");
+        std::ifstream in(name, std::ios::binary);
+        if (!in) return fail("cannot read " + name);
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
-        if (bytes.size() > device_frame::kMaxData)
-            return fail(words[i + 1] + " is larger than a reply can be");
+        if (in.bad()) return fail("cannot read " + name);
+        if (bytes.size() > device_frame::kMaxData) return fail(name + " is larger than a reply can be");
         request["file"] = hexOf(bytes);
+    }
+    std::string requestLine;
+    try {
+        requestLine = request.dump() + "\n";
+    } catch (const nlohmann::json::exception&) {
+        return fail("every word must be UTF-8 text");
     }
 
     std::string path = dir + "/" + kControlSocketName;
@@ -62,29 +72,53 @@ int runCtlClient(const std::string& dir, const std::vector<std::string>& words) 
         close(fd);
         return fail("no simulator serves " + dir + " (" + std::strerror(error) + ")");
     }
-    std::string answerText;
-    if (!sendAll(fd, request.dump() + "\n")) {
+    if (!sendAll(fd, requestLine)) {
         close(fd);
         return fail("the simulator closed the control connection");
     }
+    // The answer line, then (for a streamed output) the output itself up to the end of the connection.
+    std::string received;
+    std::size_t lineEnd = std::string::npos;
     char buffer[65536];
-    while (true) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        answerText.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    try {
-        auto answer = nlohmann::json::parse(answerText);
-        std::string output = answer.at("output").get<std::string>();
-        std::fwrite(output.data(), 1, output.size(), stdout);
-        std::fflush(stdout);
-        if (!answer.at("ok").get<bool>()) return fail(answer.at("error").get<std::string>());
-        return 0;
-    } catch (const std::exception&) {
+    auto readMore = [&]() {
+        while (true) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            received.append(buffer, static_cast<std::size_t>(n));
+            return true;
+        }
+    };
+    while ((lineEnd = received.find('\n')) == std::string::npos)
+        if (!readMore()) break;
+    if (lineEnd == std::string::npos) {
+        close(fd);
         return fail("no answer from the simulator");
     }
+    bool ok = false, streamed = false;
+    std::string error;
+    try {
+        const nlohmann::json answer = nlohmann::json::parse(received.substr(0, lineEnd));
+        const std::string output = answer.at("output").get<std::string>();
+        ok = answer.at("ok").get<bool>();
+        error = answer.at("error").get<std::string>();
+        streamed = answer.contains("stream") && answer.at("stream").get<bool>();
+        std::fwrite(output.data(), 1, output.size(), stdout);
+    } catch (const std::exception&) {
+        close(fd);
+        return fail("no answer from the simulator");
+    }
+    if (streamed) {
+        received.erase(0, lineEnd + 1);
+        do {
+            std::fwrite(received.data(), 1, received.size(), stdout);
+            received.clear();
+        } while (readMore());
+    }
+    close(fd);
+    std::fflush(stdout);
+    if (!ok) return fail(error);
+    return 0;
 }
 
 }  // namespace sim

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "model/json_read.h"
 #include "model/model_ops.h"
 #include "model/statistics_json.h"
 
@@ -67,7 +68,7 @@ Enum valueOf(const NamedValue<Enum> (&table)[N], const json& object, const char*
 
 template <typename T>
 void read(const json& object, const char* key, T* field) {
-    if (object.contains(key)) *field = object.at(key).get<T>();
+    readField(object, key, field);
 }
 
 void readHex(const json& object, const char* key, std::vector<std::uint8_t>* field) {
@@ -170,7 +171,8 @@ Disk diskFromJson(const json& j) {
             std::vector<std::uint8_t> bytes;
             if (!bytesOfHex(hex.get<std::string>(), &bytes))
                 throw std::runtime_error("SMART page " + page + " is not a hex string");
-            d.smartPages[static_cast<std::uint32_t>(std::stoul(page))] = std::move(bytes);
+            d.smartPages[jsonValue<std::uint32_t>(json::parse(page, nullptr, false), "smartPages")] =
+                std::move(bytes);
         }
     }
     if (j.contains("statistics")) {
@@ -312,7 +314,8 @@ Event eventFromJson(const json& j) {
         const json& values = j.at("parameters");
         if (!values.is_array() || values.size() > 8)
             throw std::runtime_error("an event has more than 8 parameters");
-        for (std::size_t i = 0; i < values.size(); ++i) e.parameters[i] = values[i].get<std::uint32_t>();
+        for (std::size_t i = 0; i < values.size(); ++i)
+            e.parameters[i] = jsonValue<std::uint32_t>(values[i], "parameters");
     }
     return e;
 }

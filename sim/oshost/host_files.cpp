@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "oshost/host_layout.h"
@@ -11,6 +12,9 @@ namespace sim {
 namespace {
 
 constexpr char kSystemFolder[] = "system32";
+// The first line of every host.conf the simulator writes: how it knows a host.conf of its own.
+constexpr char kHostConfHeader[] =
+    "# The Windows host of rorudo-sim, read by vezer's POSIX platform layer.\n";
 
 VersionResource driverResource(const HostSettings& host) {
     VersionResource resource;
@@ -30,11 +34,31 @@ VersionResource driverResource(const HostSettings& host) {
     return resource;
 }
 
+std::string fileContents(const std::filesystem::path& path, bool* exists) {
+    std::ifstream in(path, std::ios::binary);
+    *exists = static_cast<bool>(in);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Replaces the file whole, through a temporary file and a rename, so that a reader sees either the old
+// contents or the new ones; a file that already holds the contents is left alone.
 bool writeFile(const std::filesystem::path& path, const std::string& bytes, std::string* error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (out) return true;
-    *error = "cannot write " + path.string();
+    bool exists = false;
+    if (fileContents(path, &exists) == bytes && exists) return true;
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            *error = "cannot write " + temporary.string();
+            return false;
+        }
+    }
+    std::error_code failed;
+    std::filesystem::rename(temporary, path, failed);
+    if (!failed) return true;
+    *error = "cannot replace " + path.string() + ": " + failed.message();
     return false;
 }
 
@@ -43,14 +67,21 @@ bool writeFile(const std::filesystem::path& path, const std::string& bytes, std:
 bool writeHostFiles(const Model& model, const std::string& dir, std::string* error) {
     const HostSettings& host = model.host;
     std::ostringstream description;
-    description << "# The Windows host of rorudo-sim, read by vezer's POSIX platform layer.\n"
-                << "system-directory=" << host.systemDirectory << "\n"
+    description << kHostConfHeader << "system-directory=" << host.systemDirectory << "\n"
                 << "system-folder=" << kSystemFolder << "\n";
     for (const VolumeLayout& volume : volumeLayouts(model))
         description << "drive=" << volume.letter << ":fixed\n";
     for (const HostDrive& drive : host.drives)
         description << "drive=" << drive.letter << ":" << drive.type << "\n";
 
+    // The folder may hold a host.conf of someone else's: that one is not overwritten.
+    const std::filesystem::path conf = std::filesystem::path(dir) / "host.conf";
+    bool exists = false;
+    const std::string current = fileContents(conf, &exists);
+    if (exists && current.rfind(kHostConfHeader, 0) != 0) {
+        *error = conf.string() + " was not written by rorudo-sim; it is left alone (choose another --dir)";
+        return false;
+    }
     const std::filesystem::path drivers = std::filesystem::path(dir) / kSystemFolder / "drivers";
     std::error_code failed;
     std::filesystem::create_directories(drivers, failed);
@@ -58,7 +89,7 @@ bool writeHostFiles(const Model& model, const std::string& dir, std::string* err
         *error = "cannot create " + drivers.string() + ": " + failed.message();
         return false;
     }
-    if (!writeFile(std::filesystem::path(dir) / "host.conf", description.str(), error)) return false;
+    if (!writeFile(conf, description.str(), error)) return false;
     if (!host.driverFile) {
         std::filesystem::remove(drivers / "rorudo.sys", failed);
         return true;

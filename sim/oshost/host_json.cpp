@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "model/json_read.h"
+
 namespace sim {
 namespace {
 
@@ -17,7 +19,7 @@ char letterOf(const json& j) {
 
 template <typename T>
 void read(const json& object, const char* key, T* field) {
-    if (object.contains(key)) *field = object.at(key).get<T>();
+    readField(object, key, field);
 }
 
 }  // namespace

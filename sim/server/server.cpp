@@ -10,22 +10,27 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "control/control_line.h"
 #include "control/control_verbs.h"
 #include "model/model_json.h"
 #include "oshost/host_files.h"
 #include "platform/device_frame.h"
+#include "server/frame_reader.h"
 #include "wire/device_names.h"
 
 namespace sim {
@@ -39,27 +44,67 @@ void setNonBlocking(int fd) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
-int listenOn(const std::string& path, std::string* error) {
+// True when a server accepts connections on the socket at path.
+bool socketAnswers(const sockaddr_un& address) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    bool answers = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return answers;
+}
+
+// A socket the server made: removed at the end only while it is still that socket.
+struct Listener {
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// Listens on path. A socket nobody serves any more (left by a run that ended abruptly) is replaced; any
+// other file there, and a socket another server answers on, is left alone and the listen fails.
+bool listenOn(const std::string& path, Listener* listener, std::string* error) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) {
         *error = "socket path too long: " + path;
-        return -1;
+        return false;
     }
     path.copy(address.sun_path, path.size());
+    struct stat existing {};
+    if (lstat(path.c_str(), &existing) == 0) {
+        if (!S_ISSOCK(existing.st_mode)) {
+            *error = path + " exists and is not a socket; rorudo-sim removes only sockets of its own";
+            return false;
+        }
+        if (socketAnswers(address)) {
+            *error = "another server listens on " + path;
+            return false;
+        }
+        unlink(path.c_str());
+    }
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         *error = "socket: " + std::string(std::strerror(errno));
-        return -1;
+        return false;
     }
-    unlink(path.c_str());
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0) {
+    struct stat made {};
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0 ||
+        stat(path.c_str(), &made) != 0) {
         *error = "cannot listen on " + path + ": " + std::strerror(errno);
         close(fd);
-        return -1;
+        return false;
     }
     setNonBlocking(fd);
-    return fd;
+    *listener = {fd, made.st_dev, made.st_ino};
+    return true;
+}
+
+// Removes the socket at path when it is still the one listener made.
+void removeOwnSocket(const std::string& path, const Listener& listener) {
+    struct stat now {};
+    if (lstat(path.c_str(), &now) == 0 && S_ISSOCK(now.st_mode) && now.st_dev == listener.device &&
+        now.st_ino == listener.inode)
+        unlink(path.c_str());
 }
 
 struct Connection {
@@ -70,8 +115,17 @@ struct Connection {
     std::vector<std::uint8_t> in;
     std::vector<std::uint8_t> out;
     std::size_t sent = 0;
+    std::shared_ptr<OutputStream> stream;  // more output, made as out drains
     bool closeAfterSend = false;
+
+    bool sending() const { return sent < out.size() || stream != nullptr; }
 };
+
+// A connection's frames are handled only while less than this much of its replies is unsent: a client
+// that does not read its replies stops being read (back-pressure).
+constexpr std::size_t kMaxUnsentReplies = 1024 * 1024;
+// After accept fails for want of descriptors, the listeners rest this long.
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -81,7 +135,8 @@ struct Server::Impl {
     std::string stateFile;
     int wake[2] = {-1, -1};
     std::atomic<bool> stopping{false};
-    std::map<std::string, int> listeners;  // device name (or ".control") -> listening socket
+    std::map<std::string, Listener> listeners;  // device name (or ".control") -> its listening socket
+    std::chrono::steady_clock::time_point acceptPausedUntil{};
     std::map<int, Connection> connections;
     std::vector<std::uint8_t> chunk = std::vector<std::uint8_t>(kReadChunk);  // the loop's read buffer
     std::tuple<std::uint64_t, std::size_t, bool> savedFingerprint{};
@@ -94,17 +149,17 @@ struct Server::Impl {
     }
 
     bool addListener(const std::string& name, std::string* error) {
-        int fd = listenOn(dir + "/" + name, error);
-        if (fd < 0) return false;
-        listeners[name] = fd;
+        Listener listener;
+        if (!listenOn(dir + "/" + name, &listener, error)) return false;
+        listeners[name] = listener;
         return true;
     }
 
     void removeListener(const std::string& name) {
         auto found = listeners.find(name);
         if (found == listeners.end()) return;
-        close(found->second);
-        unlink((dir + "/" + name).c_str());
+        close(found->second.fd);
+        removeOwnSocket(dir + "/" + name, found->second);
         listeners.erase(found);
     }
 
@@ -115,7 +170,7 @@ struct Server::Impl {
             std::fprintf(stderr, "rorudo-sim: %s\n", hostError.c_str());
         std::set<std::string> wanted = deviceNames(state.model);
         std::vector<std::string> gone;
-        for (const auto& [name, fd] : listeners)
+        for (const auto& [name, listener] : listeners)
             if (name != kControlSocketName && wanted.count(name) == 0) gone.push_back(name);
         for (const auto& name : gone) removeListener(name);
         for (const auto& name : wanted) {
@@ -153,7 +208,13 @@ struct Server::Impl {
     void accept(const std::string& name, int listener) {
         while (true) {
             int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-            if (fd < 0) return;
+            if (fd < 0) {
+                // Out of descriptors the listener stays readable: rest instead of spinning, and go on
+                // serving the connections there are.
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                    acceptPausedUntil = std::chrono::steady_clock::now() + kAcceptPause;
+                return;
+            }
             Connection connection;
             connection.fd = fd;
             connection.control = name == kControlSocketName;
@@ -171,18 +232,18 @@ struct Server::Impl {
         connections.erase(found);
     }
 
-    // Handles every complete frame in the input; false when the connection must be dropped.
+    // Handles the complete frames in the input while the unsent replies stay below the limit; false when
+    // the connection must be dropped.
     bool serveDeviceFrames(Connection& connection) {
         std::size_t used = 0;
-        while (connection.in.size() - used >= device_frame::kRequestHeadSize) {
-            device_frame::RequestHead head;
-            if (!device_frame::decodeRequestHead(connection.in.data() + used, &head)) return false;
-            std::size_t total = device_frame::kRequestHeadSize + head.dataLength;
-            if (connection.in.size() - used < total) break;
-            std::vector<std::uint8_t> data(
-                connection.in.begin() + static_cast<std::ptrdiff_t>(used + device_frame::kRequestHeadSize),
-                connection.in.begin() + static_cast<std::ptrdiff_t>(used + total));
-            used += total;
+        while (connection.out.size() - connection.sent < kMaxUnsentReplies) {
+            RequestFrame frame;
+            FrameStatus status = firstFrame(connection.in.data() + used, connection.in.size() - used, &frame);
+            if (status == FrameStatus::kMalformed) return false;
+            if (status == FrameStatus::kIncomplete) break;
+            const device_frame::RequestHead& head = frame.head;
+            std::vector<std::uint8_t> data(frame.data, frame.data + head.dataLength);
+            used += frame.totalSize;
             state.tick();
             TransferReply reply = state.engine.handle(connection.device, connection.channel, head, data);
             if (head.op == device_frame::kOpRead && reply.data.size() > head.length)
@@ -201,30 +262,49 @@ struct Server::Impl {
         return true;
     }
 
-    // A control request is one JSON line: {"words": [...], "file": "<hex>"}; the answer is one line.
+    // A control request is one line (control/control_line.h); the answer ends the connection.
     bool serveControl(Connection& connection) {
         auto newline = std::find(connection.in.begin(), connection.in.end(), '\n');
         if (newline == connection.in.end()) return connection.in.size() <= kMaxControlRequest;
-        nlohmann::json answer;
-        try {
-            auto request = nlohmann::json::parse(connection.in.begin(), newline);
-            std::vector<std::string> words = request.at("words").get<std::vector<std::string>>();
-            std::vector<std::uint8_t> fileBytes;
-            if (request.contains("file") && !bytesOfHex(request.at("file").get<std::string>(), &fileBytes))
-                throw std::runtime_error("the file is not hex");
-            ControlResult result = runControlVerb(state, words, fileBytes);
-            answer = {{"ok", result.ok}, {"output", result.output}, {"error", result.error}};
-        } catch (const std::exception& failure) {
-            answer = {{"ok", false},
-                      {"output", ""},
-                      {"error", std::string("bad control request: ") + failure.what()}};
-        }
-        std::string line = answer.dump() + "\n";
-        connection.out.assign(line.begin(), line.end());
+        ControlAnswer answer = answerControlLine(
+            state, std::string_view(reinterpret_cast<const char*>(connection.in.data()),
+                                    static_cast<std::size_t>(newline - connection.in.begin())));
+        connection.out.assign(answer.line.begin(), answer.line.end());
+        connection.stream = std::move(answer.stream);
         connection.in.clear();
         connection.closeAfterSend = true;
         afterRequest();
         return true;
+    }
+
+    // Sends what it can; a drained output is refilled from the stream. False when the connection ends.
+    bool writeTo(Connection& connection) {
+        while (true) {
+            while (connection.sent < connection.out.size()) {
+                ssize_t n = ::send(connection.fd, connection.out.data() + connection.sent,
+                                   connection.out.size() - connection.sent, MSG_NOSIGNAL);
+                if (n < 0) return errno == EAGAIN || errno == EINTR;
+                connection.sent += static_cast<std::size_t>(n);
+            }
+            connection.out.clear();
+            connection.sent = 0;
+            std::string more;
+            if (connection.stream == nullptr || !connection.stream->next(&more)) break;
+            connection.out.assign(more.begin(), more.end());
+        }
+        connection.stream.reset();
+        return !connection.closeAfterSend;
+    }
+
+    // Serves the input and sends the replies until the socket takes no more or nothing is left to do.
+    bool serve(Connection& connection) {
+        while (true) {
+            if (!(connection.control ? serveControl(connection) : serveDeviceFrames(connection)))
+                return false;
+            if (!connection.sending()) return true;
+            if (!writeTo(connection)) return false;
+            if (connection.sending() || connection.control || connection.in.empty()) return true;
+        }
     }
 
     bool readFrom(Connection& connection) {
@@ -232,19 +312,7 @@ struct Server::Impl {
         if (n == 0) return false;
         if (n < 0) return errno == EAGAIN || errno == EINTR;
         connection.in.insert(connection.in.end(), chunk.begin(), chunk.begin() + n);
-        return connection.control ? serveControl(connection) : serveDeviceFrames(connection);
-    }
-
-    bool writeTo(Connection& connection) {
-        while (connection.sent < connection.out.size()) {
-            ssize_t n = ::send(connection.fd, connection.out.data() + connection.sent,
-                               connection.out.size() - connection.sent, MSG_NOSIGNAL);
-            if (n < 0) return errno == EAGAIN || errno == EINTR;
-            connection.sent += static_cast<std::size_t>(n);
-        }
-        connection.out.clear();
-        connection.sent = 0;
-        return !connection.closeAfterSend;
+        return serve(connection);
     }
 
     void loop() {
@@ -252,19 +320,26 @@ struct Server::Impl {
             std::vector<pollfd> polled;
             std::vector<std::string> listenerNames;
             polled.push_back({wake[0], POLLIN, 0});
-            for (const auto& [name, fd] : listeners) {
-                polled.push_back({fd, POLLIN, 0});
-                listenerNames.push_back(name);
+            int timeout = -1;
+            const auto now = std::chrono::steady_clock::now();
+            if (now < acceptPausedUntil) {
+                timeout = static_cast<int>(
+                    std::chrono::ceil<std::chrono::milliseconds>(acceptPausedUntil - now).count());
+            } else {
+                for (const auto& [name, listener] : listeners) {
+                    polled.push_back({listener.fd, POLLIN, 0});
+                    listenerNames.push_back(name);
+                }
             }
             std::size_t firstWatched = polled.size();
             for (const auto& [fd, serve] : watched) polled.push_back({fd, POLLIN, 0});
             std::size_t firstConnection = polled.size();
             for (const auto& [fd, connection] : connections) {
                 // A connection with a reply still to send is not read from: that bounds its buffers.
-                short events = connection.out.empty() ? POLLIN : POLLOUT;
+                short events = connection.sending() ? POLLOUT : POLLIN;
                 polled.push_back({fd, events, 0});
             }
-            int ready = ::poll(polled.data(), polled.size(), -1);
+            int ready = ::poll(polled.data(), polled.size(), timeout);
             if (ready < 0) {
                 if (errno == EINTR) continue;
                 std::perror("rorudo-sim: poll");
@@ -286,8 +361,8 @@ struct Server::Impl {
             for (std::size_t i = 1; i < firstWatched; ++i) {
                 if (polled[i].revents == 0) continue;
                 auto found = listeners.find(listenerNames[i - 1]);
-                if (found != listeners.end() && found->second == polled[i].fd)
-                    accept(found->first, found->second);
+                if (found != listeners.end() && found->second.fd == polled[i].fd)
+                    accept(found->first, found->second.fd);
             }
             for (std::size_t i = firstConnection; i < polled.size(); ++i) {
                 if (polled[i].revents == 0) continue;
@@ -295,11 +370,13 @@ struct Server::Impl {
                 if (found == connections.end()) continue;
                 Connection& connection = found->second;
                 bool keep = true;
-                if (polled[i].revents & POLLOUT)
+                if (polled[i].revents & POLLOUT) {
                     keep = writeTo(connection);
-                else if (polled[i].revents & (POLLIN | POLLHUP | POLLERR))
+                    // Frames held back while the replies were unsent are served now.
+                    if (keep && !connection.sending() && !connection.in.empty()) keep = serve(connection);
+                } else if (polled[i].revents & (POLLIN | POLLHUP | POLLERR)) {
                     keep = readFrom(connection);
-                if (keep && !connection.out.empty()) keep = writeTo(connection);
+                }
                 if (!keep) drop(polled[i].fd);
             }
         }
@@ -316,7 +393,7 @@ Server::~Server() {
     for (const auto& [fd, connection] : impl_->connections) open.push_back(fd);
     for (int fd : open) impl_->drop(fd);
     std::vector<std::string> names;
-    for (const auto& [name, fd] : impl_->listeners) names.push_back(name);
+    for (const auto& [name, listener] : impl_->listeners) names.push_back(name);
     for (const auto& name : names) impl_->removeListener(name);
     for (int fd : impl_->wake)
         if (fd >= 0) close(fd);
@@ -333,10 +410,11 @@ bool Server::listen(std::string* error) {
         *error = "cannot create " + impl_->dir + ": " + failed.message();
         return false;
     }
-    if (!writeHostFiles(impl_->state.model, impl_->dir, error)) return false;
+    // The sockets first: a folder that holds files of someone else's is refused before anything is written.
     if (!impl_->addListener(kControlSocketName, error)) return false;
     for (const auto& name : deviceNames(impl_->state.model))
         if (!impl_->addListener(name, error)) return false;
+    if (!writeHostFiles(impl_->state.model, impl_->dir, error)) return false;
     impl_->savedFingerprint = impl_->fingerprint();
     impl_->saveState();
     return true;

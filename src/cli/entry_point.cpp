@@ -57,6 +57,7 @@ ArgumentVector& argumentVector() {
 }
 
 int runEntryPoint(int argc, const char* const* argv) {
+    platform::consoleIgnoreBrokenPipe();
     if (argc > kMaxCommandWords) {
         print("Error: Maximum number of command arguments to kxadm is %d.\n", kMaxCommandWords);
         return 1;

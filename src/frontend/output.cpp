@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "frontend/text_routines.h"
 #include "frontend/time_line.h"
 #include "platform/platform.h"
 
@@ -38,6 +39,16 @@ void writeLog(const char* text) {
     if (platform::fileWrite(output.logFile, text, std::strlen(text)) < 0) output.logWriteError = true;
 }
 
+// The tool's own texts hold no control bytes but line ends (a progress line returns to its start) and
+// tabs; any other one came from outside (the driver, a file) and must not reach a terminal or the log raw.
+void replaceControlBytes(char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte < 0x20 && byte != '\n' && byte != '\r' && byte != '\t') || byte == 0x7F)
+            text[i] = kControlStandIn;
+    }
+}
+
 }  // namespace
 
 int vprint(const char* format, std::va_list arguments) {
@@ -49,7 +60,7 @@ int vprint(const char* format, std::va_list arguments) {
         va_end(again);
         return -1;
     }
-    const char* text = small;
+    char* text = small;
     std::string large;
     if (static_cast<std::size_t>(needed) >= sizeof small) {
         large.resize(static_cast<std::size_t>(needed) + 1);
@@ -59,6 +70,7 @@ int vprint(const char* format, std::va_list arguments) {
     va_end(again);
 
     const std::size_t length = static_cast<std::size_t>(needed);
+    replaceControlBytes(text, length);
     long count = platform::consoleWrite(text, length);
     bool wroteLog = false;
     const long logCount = copyToLog(text, length, wroteLog);

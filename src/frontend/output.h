@@ -8,9 +8,11 @@
 #include <cstdarg>
 #include <cstdint>
 
-// Formats printf-style and writes the text to standard output, then (log copy enabled and a log file open)
-// the same text to the log file; a failed log write sets the write-error flag that closeLogFile reports.
-// Returns the character count of the last write (console or log file), or -1 when that write failed.
+// Formats printf-style, replaces every control byte but line ends (\n, \r) and tabs with the stand-in of
+// displayText (frontend/text_routines.h), and writes the text to standard output, then (log copy enabled and
+// a log file open) the same text to the log file; a failed log write sets the write-error flag that
+// closeLogFile reports. Returns the character count of the last write (console or log file), or -1 when that
+// write failed.
 int print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int vprint(const char* format, std::va_list arguments);
 

@@ -48,6 +48,18 @@ TEST_F(OutputTest, ConsoleAndLogFileGetIdenticalText) {
         << written;
 }
 
+TEST_F(OutputTest, ControlBytesOtherThanLineEndsAndTabsReachNeitherConsoleNorLog) {
+    const std::string log = dir_.file("x.txt");
+    ASSERT_EQ(0, openLogFile(log.c_str(), true, 1, kWords));
+    print("%s|%s\n", "\x1b]0;t\x07\x1b[2J\x08\x7f\x01", "a\tb\r");
+    print("%s", (std::string(2000, 'x') + "\x1b").c_str());  // past the stack buffer
+    closeLogFile();
+    const std::string expected = "?]0;t??[2J???|a\tb\r\n" + std::string(2000, 'x') + "?";
+    EXPECT_EQ(expected, console());
+    const std::string written = testsupport::readFile(log);
+    EXPECT_EQ(expected, written.substr(written.size() - expected.size()));
+}
+
 TEST_F(OutputTest, SuspendedLogCopyKeepsTextOutOfTheFileOnly) {
     const std::string log = dir_.file("x.txt");
     ASSERT_EQ(0, openLogFile(log.c_str(), true, 1, kWords));

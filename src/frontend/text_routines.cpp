@@ -78,3 +78,12 @@ const char* diskTypeText(const char* type) {
 const char* diskStateText(const char* state) {
     return std::strcmp(state, "SMART_error") == 0 ? "SmartErr" : state;
 }
+
+std::string displayText(const char* driverText) {
+    std::string shown = driverText;
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = kControlStandIn;
+    }
+    return shown;
+}

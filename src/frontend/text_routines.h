@@ -30,3 +30,9 @@ const char* diskTypeText(const char* type);
 
 // A disk's State as shown: "SMART_error" reads "SmartErr"; others are unchanged.
 const char* diskStateText(const char* state);
+
+// Text from the driver (names, models, serial numbers, firmware, vendors) as shown: every control byte
+// (below 0x20, and 0x7F) becomes kControlStandIn, so that the driver can neither steer the terminal nor
+// break a line of a table. The width stays the same.
+inline constexpr char kControlStandIn = '?';
+std::string displayText(const char* driverText);

@@ -1,12 +1,17 @@
 // The console key poll on POSIX hosts: a terminal on standard input is switched to non-canonical mode for
 // the moment of the poll, so that one key press is readable without waiting for a line end.
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/platform.h"
 
 namespace platform {
+
+void consoleIgnoreBrokenPipe() {
+    signal(SIGPIPE, SIG_IGN);
+}
 
 bool consoleKeyPressed() {
     if (!isatty(STDIN_FILENO)) return false;

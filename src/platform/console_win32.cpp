@@ -7,6 +7,9 @@
 
 namespace platform {
 
+// A Windows console pipe has no signal for a gone reader: the write fails, and that is all.
+void consoleIgnoreBrokenPipe() {}
+
 bool consoleKeyPressed() {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (input == INVALID_HANDLE_VALUE || input == nullptr) return false;

@@ -17,6 +17,10 @@ namespace platform {
 // Makes standard output line-buffered with a two-byte buffer, so that each piece of text leaves at once.
 void consoleUseLineBuffering();
 
+// Makes a write to a console pipe whose reader has gone fail with an error instead of ending the process,
+// so that everything after it (the log file copy above all) still happens.
+void consoleIgnoreBrokenPipe();
+
 // Writes length bytes to standard output. Returns the count written, or -1 on failure.
 long consoleWrite(const char* text, std::size_t length);
 

@@ -102,7 +102,7 @@ void printTableLine(ReportMapping& mapping, const ConfigSnapshot& snapshot, int 
           sizeText(first.Capacity).c_str(), t.hidden ? "YES" : "NO ",
           static_cast<unsigned long long>(first.ID), t.hasTask ? first.TransformType : "no task",
           t.hasTask ? first.TransformState : "     ...", progress, first.Cache, t.scan ? "Yes " : "No  ",
-          arrayNameField(first.DeviceName).c_str());
+          arrayNameField(displayText(first.DeviceName).c_str()).c_str());
 }
 
 void printArrayBlock(ReportMapping& mapping, const ConfigSnapshot& snapshot, int number,
@@ -112,7 +112,7 @@ void printArrayBlock(ReportMapping& mapping, const ConfigSnapshot& snapshot, int
     print("      OS Name: .......... %s\n", t.osName);
     print("      System Device: .... %-3s\n", t.systemDevice);
     if (t.hasName) {
-        print("   Array name: .......... \"%-s\"\n", first.DeviceName);
+        print("   Array name: .......... \"%-s\"\n", displayText(first.DeviceName).c_str());
     } else {
         print("   Array name: .......... <none>\n");
     }
@@ -165,7 +165,11 @@ void printMembers(const ConfigSnapshot& snapshot, const SnapshotLogicalDevice& p
     const char* label = spans ? subMemberLabel(part.Type) : "";
     if (!spans) print("\n");
     const std::string indent(12, ' ');
-    for (int g = 0; g < layout.groups; ++g) {
+    // The counts come from the driver: show no more spans than the snapshot has elements for.
+    const long long perSpan = std::max(layout.members, 1);
+    const int shownGroups =
+        static_cast<int>(std::min<long long>(layout.groups, (kSnapshotMaxElements + perSpan - 1) / perSpan));
+    for (int g = 0; g < shownGroups; ++g) {
         if (spans) {
             if (g == 0) print("%s%s\n", std::string(8, ' ').c_str(), "       ");
             print("%s%-7s Disk  Used     Offset  State\n", indent.c_str(), label);
@@ -174,7 +178,6 @@ void printMembers(const ConfigSnapshot& snapshot, const SnapshotLogicalDevice& p
         }
         print("%s        ----  -------  ------- ---------------\n", indent.c_str());
         for (int m = 0; m < layout.members; ++m) {
-            // The counts come from the driver's text: never past the 32 elements there are.
             const long long element = static_cast<long long>(g) * layout.members + m;
             if (element >= static_cast<long long>(kSnapshotMaxElements)) break;
             printMember(snapshot, part.Elements[element], indent);

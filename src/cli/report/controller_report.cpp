@@ -4,13 +4,15 @@
 #include "cli/report/query_report.h"
 #include "frontend/output.h"
 #include "frontend/snapshot_queries.h"
+#include "frontend/text_routines.h"
 
 namespace {
 
 void printControllerLine(const SnapshotController& c) {
-    print("  %d    %-12s %12llx  %2d   0x%04x 0x%04x   0x%04x   0x%04x   0x%016llx %s\n", c.Number, c.Name,
-          static_cast<unsigned long long>(c.SerialNumber), c.NumberOfPorts, c.PciVendorID, c.PciDeviceID,
-          c.PciSubVendorID, c.PciSubDeviceID, static_cast<unsigned long long>(c.ID), c.BiosBuild);
+    print("  %d    %-12s %12llx  %2d   0x%04x 0x%04x   0x%04x   0x%04x   0x%016llx %s\n", c.Number,
+          displayText(c.Name).c_str(), static_cast<unsigned long long>(c.SerialNumber), c.NumberOfPorts,
+          c.PciVendorID, c.PciDeviceID, c.PciSubVendorID, c.PciSubDeviceID,
+          static_cast<unsigned long long>(c.ID), displayText(c.BiosBuild).c_str());
 }
 
 }  // namespace
@@ -50,8 +52,9 @@ int sepReport(const ConfigSnapshot& snapshot) {
     print("--- ------------------ -------- ---------------- ---- --------\n");
     for (int i = 0; i < sepRecordCount(snapshot); ++i) {
         const SnapshotSep& sep = snapshot.Seps[i];
-        print("%-3d 0x%016llx %-8s %-16s %-4s %-8s\n", i, static_cast<unsigned long long>(sep.ID), sep.Vendor,
-              sep.Product, sep.Revision, sep.SerialNumber);
+        print("%-3d 0x%016llx %-8s %-16s %-4s %-8s\n", i, static_cast<unsigned long long>(sep.ID),
+              displayText(sep.Vendor).c_str(), displayText(sep.Product).c_str(),
+              displayText(sep.Revision).c_str(), displayText(sep.SerialNumber).c_str());
     }
     return 1;
 }

@@ -45,13 +45,14 @@ void printDiskLine(int number, const SnapshotDisk& disk, bool verbose) {
     char features[16] = "";
     if (verbose) std::snprintf(features, sizeof features, " 0x%08x", disk.Features);
     char model[16];
-    std::snprintf(model, sizeof model, "%.15s", disk.Model);  // the first 15 characters
+    std::snprintf(model, sizeof model, "%.15s", displayText(disk.Model).c_str());  // the first 15 characters
     print("%-4d %-8s %-8s %-16s %-7s %7s %7s %7s %s%s %s %s %1d:%02d %-8s %-15s %-8s %-s\n", number,
           diskStateText(disk.State), diskTypeText(disk.Type), portTypeText(disk.PortType).c_str(),
           speedText(disk.PortType), sizeText(disk.Capacity).c_str(), sizeText(disk.LargestFreeSpace).c_str(),
           sizeText(disk.TotalFreeSpace).c_str(), disk.GlobalSpare != 0 ? "Y" : "-", features,
           cacheText(disk.Features), smartPollText(disk.Features), disk.Controller, disk.Channel,
-          disk.VendorID, model, disk.FirmwareRevision, disk.SerialNumber);
+          displayText(disk.VendorID).c_str(), model, displayText(disk.FirmwareRevision).c_str(),
+          displayText(disk.SerialNumber).c_str());
 }
 
 }  // namespace
