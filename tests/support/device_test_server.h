@@ -1,4 +1,4 @@
-// For tests and benchmarks only (POSIX): a tiny device server that answers the framed requests of the
+// The one fake device server of the tests and benchmarks (POSIX): it answers the framed requests of the
 // POSIX device backend on Unix sockets in a private temporary folder, which it names in
 // RORUDO_DEVICE_DIR for its lifetime. A handler decides each reply and can also misbehave: drop the
 // connection, or send raw bytes in place of a well-formed reply.
@@ -159,6 +159,12 @@ class DeviceTestServer {
     int requestCount() const {
         std::lock_guard<std::mutex> guard(mutex_);
         return requestCount_;
+    }
+
+    // Connections accepted so far: each is one open of a device.
+    int connectionCount() const {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return static_cast<int>(connections_.size());
     }
 
   private:
