@@ -1,5 +1,6 @@
 #include "oshost/pe_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "wire/le.h"
@@ -117,7 +118,9 @@ std::vector<std::uint8_t> writePeWithVersion(const VersionResource& resource) {
         static_cast<std::uint32_t>((section.size() + kFileAlignment - 1) / kFileAlignment * kFileAlignment);
     const std::uint32_t virtualSize = static_cast<std::uint32_t>(section.size());
 
-    Bytes image(kFileAlignment, 0);
+    // The headers take the first file-aligned block and the section the rest; sizing the image once and
+    // copying into it (rather than growing it) also keeps GCC's -Warray-bounds quiet at -O3.
+    Bytes image(kFileAlignment + rawSize, 0);
     image[0] = 'M';
     image[1] = 'Z';
     le::put32(image, 0x3C, static_cast<std::uint32_t>(kPeHeaderAt));
@@ -151,8 +154,7 @@ std::vector<std::uint8_t> writePeWithVersion(const VersionResource& resource) {
     le::put32(image, header + 20, kFileAlignment);
     le::put32(image, header + 36, 0x40000040);  // initialised data, readable
 
-    image.insert(image.end(), section.begin(), section.end());
-    align(image, kFileAlignment);
+    std::copy(section.begin(), section.end(), image.begin() + kFileAlignment);
     return image;
 }
 

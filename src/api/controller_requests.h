@@ -21,16 +21,19 @@ inline constexpr std::uint32_t KX_WWID_NEW_ADDRESS = 40;        // u64
 // caller word at 16), resent up to three times in all while the driver answers 38. With allGroups set the
 // request goes to every group discovery finds instead of group (8 when none is found) and the last
 // group's status is returned. Returns 8 without a device, 48 without memory, else the driver's status.
-std::uint32_t KX_ApiRescan(const KX_GroupRecord* group, std::uint32_t allGroups, std::uint32_t callerWord);
+[[nodiscard]] std::uint32_t KX_ApiRescan(const KX_GroupRecord* group, std::uint32_t allGroups,
+                                         std::uint32_t callerWord);
 
 // Switches the alarm buzzer on (command 45) or off (command 46) with the on flag at 32 and 0 at 16. Each
 // group gets one attempt: a stale refusal (38) is returned, not resent. allGroups as for KX_ApiRescan.
-std::uint32_t KX_ApiBuzz(const KX_GroupRecord* group, std::uint32_t allGroups, std::uint32_t on);
+[[nodiscard]] std::uint32_t KX_ApiBuzz(const KX_GroupRecord* group, std::uint32_t allGroups,
+                                       std::uint32_t on);
 
 // Sets the SAS address of the controller with serial number serial to wwid (command 47, 8,192 bytes, 0 at
 // 16, serial at 32, address at 40), resent up to three times in all on 38. Returns the driver's status
 // (it refuses a serial number it does not know), 8 without a device, 48 without memory.
-std::uint32_t KX_ApiSetControllerWwid(const KX_GroupRecord* group, std::uint64_t serial, std::uint64_t wwid);
+[[nodiscard]] std::uint32_t KX_ApiSetControllerWwid(const KX_GroupRecord* group, std::uint64_t serial,
+                                                    std::uint64_t wwid);
 
 // The serial number of controller number controller (an index into the group's controller list), read
 // from a fresh configuration under the process-wide lock; 0 without a device or when the group has no

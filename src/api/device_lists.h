@@ -15,18 +15,18 @@ std::uint32_t KX_CommonCoreNumber(const KX_RouteSlot* list, std::uint32_t count)
 
 // When at least one name of the list has core number 1, writes {1, group's path, "Core1"} to destination
 // and returns 1; otherwise 0. Only group 1 can be produced.
-std::uint32_t KX_GroupFromDeviceList(const KX_GroupRecord* group, KX_GroupRecord* destination,
-                                     const KX_RouteSlot* list, std::uint32_t count);
+[[nodiscard]] std::uint32_t KX_GroupFromDeviceList(const KX_GroupRecord* group, KX_GroupRecord* destination,
+                                                   const KX_RouteSlot* list, std::uint32_t count);
 
 // Copies every name of list whose core number is coreNumber into destination (count slots or more) and
 // returns how many. When destination and list are the same array it returns count without copying.
-std::uint32_t KX_SelectCoreDevices(std::uint32_t coreNumber, KX_RouteSlot* destination,
-                                   const KX_RouteSlot* list, std::uint32_t count);
+[[nodiscard]] std::uint32_t KX_SelectCoreDevices(std::uint32_t coreNumber, KX_RouteSlot* destination,
+                                                 const KX_RouteSlot* list, std::uint32_t count);
 
 // Decides which core two device lists (members and spares, say) belong to. Returns 1 with the core number
 // in *coreNumber, 63 (KX_STS_INVALID_DEVICE_LIST) when the lists are empty or name no group 1 device or no
 // common core, 61 (KX_STS_DEVICE_LIST_SPAN_MULTI_CORE) when the two lists' cores differ, 48 when the
 // work record cannot be allocated. Takes the process-wide lock.
-std::uint32_t KX_ValidateCoreDeviceLists(const KX_GroupRecord* group, std::uint32_t countA,
-                                         std::uint32_t countB, const KX_RouteSlot* listA,
-                                         const KX_RouteSlot* listB, std::uint32_t* coreNumber);
+[[nodiscard]] std::uint32_t KX_ValidateCoreDeviceLists(const KX_GroupRecord* group, std::uint32_t countA,
+                                                       std::uint32_t countB, const KX_RouteSlot* listA,
+                                                       const KX_RouteSlot* listB, std::uint32_t* coreNumber);

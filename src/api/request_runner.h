@@ -39,4 +39,4 @@ struct KX_RequestPlan {
 // Runs plan for group. Returns 7 for a missing group or plan tag, 48 when the block cannot be allocated,
 // 8 when the group's device does not open, the status of fill or resolve when it is not 1, otherwise the
 // status of the last send (38 after three stale refusals). Takes and releases the lock; frees the block.
-std::uint32_t KX_RunRequest(const KX_GroupRecord* group, const KX_RequestPlan& plan);
+[[nodiscard]] std::uint32_t KX_RunRequest(const KX_GroupRecord* group, const KX_RequestPlan& plan);

@@ -10,6 +10,7 @@
 #include "channel/kxtl.h"
 #include "config/reply_fixture_test.h"
 #include "config/scripted_driver_test.h"
+#include "support/process_runner.h"
 
 namespace {
 

@@ -9,7 +9,7 @@ inline constexpr std::uint32_t KX_CMD_SEND_MESSAGE = 39;
 
 // Sends message with eight parameters to group. Returns 1 when the driver accepted it, else a status
 // (8 without a device, 48 without memory, the driver's refusal, 38 after three stale refusals).
-std::uint32_t KX_ApiSendMessage(const KX_GroupRecord* group, std::uint32_t message, std::uint32_t p1,
-                                std::uint32_t p2, std::uint32_t p3, std::uint32_t p4, std::uint32_t p5,
-                                std::uint32_t p6, std::uint32_t p7, std::uint32_t p8,
-                                std::uint32_t callerWord);
+[[nodiscard]] std::uint32_t KX_ApiSendMessage(const KX_GroupRecord* group, std::uint32_t message,
+                                              std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
+                                              std::uint32_t p4, std::uint32_t p5, std::uint32_t p6,
+                                              std::uint32_t p7, std::uint32_t p8, std::uint32_t callerWord);

@@ -1,6 +1,6 @@
 #include "api/status_names.h"
 
-#include <cstring>
+#include "channel/fixed_text.h"
 
 namespace {
 
@@ -105,11 +105,9 @@ const char* KX_StatusText(std::uint32_t status) {
 
 std::uint32_t KX_StatusName(std::uint32_t status, char* destination, std::uint32_t destinationSize) {
     if (destination != nullptr && destinationSize > 0) {
-        const char* name = KX_StatusText(status);
-        std::uint32_t length = 0;
-        while (length < KX_STATUS_NAME_SIZE && length + 1 < destinationSize && name[length] != '\0') ++length;
-        std::memcpy(destination, name, length);
-        destination[length] = '\0';
+        const std::uint32_t capacity =
+            destinationSize < KX_STATUS_NAME_SIZE + 1 ? destinationSize : KX_STATUS_NAME_SIZE + 1;
+        KX_CopyFixedText(destination, capacity, KX_StatusText(status));
     }
     return status < KX_STATUS_TABLE_LENGTH ? 1 : 0;
 }

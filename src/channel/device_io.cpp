@@ -4,6 +4,7 @@
 #include <new>
 
 #include "channel/kxtl.h"
+#include "channel/lock_guard.h"
 #include "platform/platform.h"
 
 namespace {
@@ -57,14 +58,6 @@ void printStartFailure(bool isRead, std::uint32_t errorCode) {
     if (length > 0) platform::consoleWrite(message, static_cast<std::size_t>(length));
 }
 
-class LockHolder {
-  public:
-    LockHolder() { KXTL_Lock(); }
-    ~LockHolder() { KXTL_Unlock(); }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-};
-
 }  // namespace
 
 std::uint32_t KXTL_OpenDevice(const char* path, std::uint32_t mode, std::uint32_t bufferingType) {
@@ -92,7 +85,7 @@ std::uint32_t KXTL_DeviceIo(std::uint32_t direction, std::uint32_t handle, void*
 
     // The lock is re-entrant and request builders already hold it; taking it here keeps the shared event
     // to one transfer at a time for any other caller too.
-    LockHolder lock;
+    KXTL_LockGuard lock;
     if (transferEvent == 0) transferEvent = platform::eventCreate(true);
     if (transferEvent == 0) return KX_STS_FAILURE;
     auto* transfer = new (std::nothrow) TransferContext{transferEvent, KX_STS_FAILURE, false};

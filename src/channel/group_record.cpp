@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "channel/fixed_text.h"
 #include "channel/le_bytes.h"
 
 namespace {
@@ -9,8 +10,7 @@ namespace {
 // Copies at most width - 1 characters and NUL-pads the rest of the field.
 void copyField(char* field, std::size_t width, const char* text) {
     std::memset(field, 0, width);
-    if (text == nullptr) return;
-    for (std::size_t i = 0; i + 1 < width && text[i] != '\0'; ++i) field[i] = text[i];
+    KX_CopyFixedText(field, width, text);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The published structures of the Windows storage device controls that the OS device mapping exchanges,
 // as named byte offsets in their 64-bit layouts, with the control codes. Both device backends carry these
 // blocks as plain bytes (DeviceIoControl on Windows, the device socket elsewhere), so the code that builds
-// and reads them uses the little-endian helpers below, never a struct cast over a buffer.
+// and reads them uses the little-endian helpers (channel/le_bytes.h), never a struct cast over a buffer.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "channel/le_bytes.h"
 
 namespace storage {
 
@@ -67,23 +69,19 @@ inline constexpr std::size_t kExtentDiskNumber = 0;      // u32
 inline constexpr std::size_t kExtentStartingOffset = 8;  // i64
 inline constexpr std::size_t kExtentLength = 16;         // i64
 
+// Pointer-at-field forms of the little-endian helpers (channel/le_bytes.h), for offsets added to a record's
+// start.
 inline void putU16(unsigned char* at, std::uint16_t value) {
-    at[0] = static_cast<unsigned char>(value);
-    at[1] = static_cast<unsigned char>(value >> 8);
+    KX_PutU16(at, 0, value);
 }
-
 inline void putU32(unsigned char* at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
+    KX_PutU32(at, 0, value);
 }
-
 inline void putU64(unsigned char* at, std::uint64_t value) {
-    for (int i = 0; i < 8; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
+    KX_PutU64(at, 0, value);
 }
-
 inline std::uint32_t getU32(const unsigned char* at) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | at[i];
-    return value;
+    return KX_GetU32(at, 0);
 }
 
 }  // namespace storage

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "channel/kxtl.h"
+#include "channel/lock_guard.h"
 #include "platform/platform.h"
 
 namespace {
@@ -46,18 +47,10 @@ std::uint32_t searchByAddress(std::uintptr_t address, bool afterEqual) {
     return low;
 }
 
-class TableLock {
-  public:
-    TableLock() { KXTL_Lock(); }
-    ~TableLock() { KXTL_Unlock(); }
-    TableLock(const TableLock&) = delete;
-    TableLock& operator=(const TableLock&) = delete;
-};
-
 }  // namespace
 
 void* KXTL_Alloc(std::uint64_t size, const char* tag) {
-    TableLock lock;
+    KXTL_LockGuard lock;
     if (allocationCount >= KXTL_MAX_ALLOCATIONS) return nullptr;
     if (size > SIZE_MAX) return nullptr;
     // A zero-size request still gets a block of its own, so that every tracked block has a distinct address.
@@ -75,7 +68,7 @@ void* KXTL_Alloc(std::uint64_t size, const char* tag) {
 }
 
 std::uint32_t KXTL_Free(void* block) {
-    TableLock lock;
+    KXTL_LockGuard lock;
     const auto address = reinterpret_cast<std::uintptr_t>(block);
     const std::uint32_t position = searchByAddress(address, false);
     if (block == nullptr || position >= allocationCount ||
@@ -97,7 +90,7 @@ std::uint32_t KXTL_Free(void* block) {
 }
 
 std::uint32_t KXTL_IsTracked(const void* address, std::uint32_t length) {
-    TableLock lock;
+    KXTL_LockGuard lock;
     const auto start = reinterpret_cast<std::uintptr_t>(address);
     // Live blocks never overlap, so only the block starting closest below address can hold it.
     const std::uint32_t position = searchByAddress(start, true);
@@ -108,7 +101,7 @@ std::uint32_t KXTL_IsTracked(const void* address, std::uint32_t length) {
 }
 
 void KXTL_AllocReport() {
-    TableLock lock;
+    KXTL_LockGuard lock;
     static const char kHeading[] = "\n\n***** KXTL_Alloc() allocations\n";
     platform::consoleWrite(kHeading, sizeof(kHeading) - 1);
     for (std::uint32_t slot = 0; slot < allocationCount; ++slot) {
@@ -125,12 +118,12 @@ void KXTL_AllocReport() {
 }
 
 std::uint32_t KXTL_AllocCount() {
-    TableLock lock;
+    KXTL_LockGuard lock;
     return allocationCount;
 }
 
 bool KXTL_AllocEntry(std::uint32_t slot, void** block, std::uint64_t* size, const char** tag) {
-    TableLock lock;
+    KXTL_LockGuard lock;
     if (slot >= allocationCount) return false;
     if (block != nullptr) *block = allocations[slot].block;
     if (size != nullptr) *size = allocations[slot].size;

@@ -1,11 +1,12 @@
-// Scoped ownership of a tracked allocation (channel/kxtl.h), freed on every path out of the scope, and of
-// the process-wide lock.
+// Scoped ownership of a tracked allocation (channel/kxtl.h), freed on every path out of the scope; the
+// lock guard comes along, as every user of a tracked block also takes the lock.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
 #include "channel/kxtl.h"
+#include "channel/lock_guard.h"
 
 class TrackedBlock {
   public:
@@ -28,12 +29,4 @@ class TrackedBlock {
 
   private:
     void* block_;
-};
-
-class KXTL_LockGuard {
-  public:
-    KXTL_LockGuard() { KXTL_Lock(); }
-    ~KXTL_LockGuard() { KXTL_Unlock(); }
-    KXTL_LockGuard(const KXTL_LockGuard&) = delete;
-    KXTL_LockGuard& operator=(const KXTL_LockGuard&) = delete;
 };

@@ -1,12 +1,11 @@
 #include "cli/groups.h"
 
-#include <cctype>
-#include <climits>
 #include <cstring>
 
 #include "channel/kx_status.h"
 #include "config/discovery.h"
 #include "config/snapshot.h"
+#include "frontend/number_lists.h"
 #include "frontend/output.h"
 
 namespace {
@@ -22,29 +21,6 @@ bool equals(const char* word, const char* expected) {
 
 bool isGroupOptionWord(const char* word) {
     return equals(word, "-cg") || equals(word, "--controller-group");
-}
-
-// Reads a word as a signed decimal integer the way the command line always has: leading blanks and a sign
-// allowed, anything after the digits ignored ("2x" reads 2). False when no digit follows. Values beyond the
-// 32-bit range are held at its ends instead of overflowing.
-bool readLeadingNumber(const char* word, int* value) {
-    if (word == nullptr) return false;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(word);
-    while (std::isspace(*p)) ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    if (!std::isdigit(*p)) return false;
-    long long magnitude = 0;
-    while (std::isdigit(*p)) {
-        if (magnitude <= static_cast<long long>(INT_MAX) + 1) magnitude = magnitude * 10 + (*p - '0');
-        ++p;
-    }
-    if (negative) {
-        *value = magnitude > static_cast<long long>(INT_MAX) + 1 ? INT_MIN : static_cast<int>(-magnitude);
-    } else {
-        *value = magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
-    }
-    return true;
 }
 
 int indexOfGroup(const DiscoveredGroups& groups, std::uint32_t number) {
@@ -103,7 +79,7 @@ std::int32_t applyGroupOption(const DiscoveredGroups& groups, std::int32_t count
     // Every number is checked, but only eight can be kept; a longer list is refused by the count check.
     int numbersRead = 0;
     std::int32_t next = option + 1;
-    for (int number = 0; next < wordCount && readLeadingNumber(words[next], &number); ++next) {
+    for (int number = 0; next < wordCount && readLeadingInt(words[next], &number); ++next) {
         if (indexOfGroup(groups, static_cast<std::uint32_t>(number)) < 0) {
             print("controller group %d is not present\n", number);
             return 0;

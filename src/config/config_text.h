@@ -27,8 +27,9 @@ inline constexpr std::uint32_t kConfigTextLengthLineSize = 21;
 // KX_STS_INVALID_CORE_HANDLE when the group's channel does not open (buffer untouched), or
 // KXTL_STS_INVALID_PARAMETER for a null group or buffer. The snapshot loader asks for resolveOsNames off,
 // compact on, markup off.
-std::uint32_t KX_ApiGetCoreConfigString(const KX_GroupRecord* group, char* buffer, std::uint32_t capacity,
-                                        bool resolveOsNames, bool compact, bool markup);
+[[nodiscard]] std::uint32_t KX_ApiGetCoreConfigString(const KX_GroupRecord* group, char* buffer,
+                                                      std::uint32_t capacity, bool resolveOsNames,
+                                                      bool compact, bool markup);
 
 // How the record writers write.
 struct ConfigTextFlags {

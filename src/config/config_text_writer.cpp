@@ -3,10 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "channel/group_record.h"
 #include "channel/kxtl.h"
+#include "channel/lock_guard.h"
 #include "config/config_text.h"
 #include "config/config_text_format.h"
-#include "channel/group_record.h"
 #include "config/kx_core.h"
 
 namespace {
@@ -101,15 +102,9 @@ std::uint32_t KX_Core::KX_WriteConfigText(char* buffer, std::uint32_t capacity, 
 std::uint32_t KX_ApiGetCoreConfigString(const KX_GroupRecord* group, char* buffer, std::uint32_t capacity,
                                         bool resolveOsNames, bool compact, bool markup) {
     if (group == nullptr || buffer == nullptr) return KXTL_STS_INVALID_PARAMETER;
-    KXTL_Lock();
-    std::uint32_t status = KX_STS_INVALID_CORE_HANDLE;
-    {
-        KX_Core core(group->path, group->name);
-        if (core.channelHandle != 0) {
-            core.KX_WriteConfigText(buffer, capacity, resolveOsNames, compact, markup);
-            status = KX_STS_SUCCESS;
-        }
-    }
-    KXTL_Unlock();
-    return status;
+    KXTL_LockGuard lock;
+    KX_Core core(group->path, group->name);
+    if (core.channelHandle == 0) return KX_STS_INVALID_CORE_HANDLE;
+    core.KX_WriteConfigText(buffer, capacity, resolveOsNames, compact, markup);
+    return KX_STS_SUCCESS;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "channel/fixed_text.h"
 #include "channel/kxtl.h"
 #include "channel/le_bytes.h"
 
@@ -14,9 +15,7 @@ constexpr const char* kLogicalTableTag = "KX_C_LogicalDevice::KX_C_LogicalDevice
 // Copies a fixed-width text field of a record: at most width bytes, stopping at a NUL, then terminates.
 // destination holds width + 1 bytes.
 void copyText(char* destination, const unsigned char* field, std::size_t width) {
-    std::size_t i = 0;
-    for (; i < width && field[i] != 0; ++i) destination[i] = static_cast<char>(field[i]);
-    destination[i] = '\0';
+    KX_CopyFixedText(destination, width + 1, reinterpret_cast<const char*>(field));
 }
 
 // One decimal digit as the driver writes it: the character code minus that of "0".

@@ -9,5 +9,5 @@
 // device opens into destination (destinationSize bytes). Returns KX_STS_SUCCESS with *count set (0 when
 // no group answers), or KX_STS_BUFFER_TOO_SMALL when a found group does not fit: the records already
 // written stay and *count is left alone.
-std::uint32_t KX_DiscoverGroups(KX_GroupRecord* destination, std::uint32_t destinationSize,
-                                std::uint32_t* count);
+[[nodiscard]] std::uint32_t KX_DiscoverGroups(KX_GroupRecord* destination, std::uint32_t destinationSize,
+                                              std::uint32_t* count);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "channel/fixed_text.h"
+
 namespace {
 
 int hexDigit(char c) {
@@ -92,9 +94,5 @@ bool parseRealValue(const char* text, float* out) {
 }
 
 void copyTextValue(const char* text, char* out, std::size_t capacity) {
-    if (capacity == 0) return;
-    std::size_t length = 0;
-    while (length + 1 < capacity && text[length] != '\0') ++length;
-    std::memcpy(out, text, length);
-    out[length] = '\0';
+    KX_CopyFixedText(out, capacity, text);
 }

@@ -22,6 +22,13 @@ bool beginsWithNumber(const char* word, long long* value) {
     return true;
 }
 
+bool readLeadingInt(const char* word, int* value) {
+    long long number = 0;
+    if (!beginsWithNumber(word, &number)) return false;
+    *value = number > INT_MAX ? INT_MAX : static_cast<int>(number);
+    return true;
+}
+
 bool isDigitWord(const char* word, int maxDigits) {
     if (word == nullptr) return false;
     const std::size_t length = std::strlen(word);

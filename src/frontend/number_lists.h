@@ -33,15 +33,22 @@ enum class NumberListResult {
 
 // Reads the list that follows words[option] (words[0..count) are the command's words). Starts the target
 // afresh, stores the numbers read and sets *next to the index of the first word after the list.
-NumberListResult readNumberList(const NumberListRule& rule, std::int32_t count, const char* const* words,
-                                std::int32_t option, NumberListTarget target, std::int32_t* next);
+[[nodiscard]] NumberListResult readNumberList(const NumberListRule& rule, std::int32_t count,
+                                              const char* const* words, std::int32_t option,
+                                              NumberListTarget target, std::int32_t* next);
 
 // Appends value; prints the rule's capacity message and returns false when the target is full.
-bool appendNumber(const NumberListRule& rule, NumberListTarget target, int value);
+[[nodiscard]] bool appendNumber(const NumberListRule& rule, NumberListTarget target, int value);
 
 // Whether word begins with a number: reading it as a signed decimal integer succeeds (leading blanks and
-// a sign allowed, anything may follow the digits). *value gets the number read, held to the int range.
-bool beginsWithNumber(const char* word, long long* value);
+// a sign allowed, anything may follow the digits: "2x" reads 2). *value gets the number read; a magnitude
+// beyond the int range reads as one past INT_MAX (2147483648, or INT_MIN when negative), so that a range
+// check refuses it.
+[[nodiscard]] bool beginsWithNumber(const char* word, long long* value);
+
+// The same reading held at the ends of the int range instead ("99999999999" reads INT_MAX), as the group
+// option takes its numbers.
+[[nodiscard]] bool readLeadingInt(const char* word, int* value);
 
 // Whether word is 1..maxDigits decimal digits and nothing else.
 bool isDigitWord(const char* word, int maxDigits);

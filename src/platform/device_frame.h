@@ -63,6 +63,8 @@ struct ReplyHead {
     std::uint32_t dataLength = 0;
 };
 
+// The framing keeps its own little-endian helpers rather than channel/le_bytes.h: rorudo-sim includes this
+// header alone, and the platform layer may not include channel/.
 inline void putU32(unsigned char* at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/device_frame.h"
-#include "platform/device_test_server.h"
+#include "support/device_test_server.h"
 #include "platform/platform.h"
 
 namespace {

@@ -6,6 +6,7 @@ namespace {
 constexpr std::uint32_t kResourceTypeVersion = 16;  // RT_VERSION
 constexpr std::uint32_t kHighBit = 0x80000000u;
 
+// The platform layer sits below channel/le_bytes.h, so the PE reader keeps its own two readers.
 std::uint16_t u16(const unsigned char* at) {
     return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
 }

@@ -30,7 +30,7 @@ bool consoleKeyPressed();
 
 // Reads one line from standard input into buffer, without its line end, cut to capacity - 1 characters and
 // NUL-terminated; the rest of a longer line is consumed. Returns false at end of input or on error.
-bool consoleReadLine(char* buffer, std::size_t capacity);
+[[nodiscard]] bool consoleReadLine(char* buffer, std::size_t capacity);
 
 // ---------------------------------------------------------------------------------------------------------
 // Time
@@ -66,13 +66,13 @@ enum class FileMode {
 };
 
 // Opens name; returns nullptr on failure.
-File* fileOpen(const char* name, FileMode mode);
+[[nodiscard]] File* fileOpen(const char* name, FileMode mode);
 
 // Returns the count of bytes read (0 at end of file), or -1 on failure.
-long fileRead(File* file, void* buffer, std::size_t length);
+[[nodiscard]] long fileRead(File* file, void* buffer, std::size_t length);
 
 // Writes all length bytes. Returns length, or -1 on failure.
-long fileWrite(File* file, const void* data, std::size_t length);
+[[nodiscard]] long fileWrite(File* file, const void* data, std::size_t length);
 
 // Closes and releases file; nullptr is ignored.
 void fileClose(File* file);
@@ -96,7 +96,8 @@ enum DeviceFlags : std::uint32_t {
 };
 
 // Opens name (for example \\.\KXConfig0) for reading and writing. Returns 0 on failure.
-DeviceHandle deviceOpen(const char* name, Disposition disposition, std::uint32_t share, std::uint32_t flags);
+[[nodiscard]] DeviceHandle deviceOpen(const char* name, Disposition disposition, std::uint32_t share,
+                                      std::uint32_t flags);
 
 // The Win32 error code of this thread's last failed deviceOpen (2 when the device does not exist); 0 after
 // a successful one.
@@ -111,13 +112,15 @@ using TransferCompletion = void (*)(std::uint32_t errorCode, std::uint32_t byteC
 // Starts one read (isRead) or write of length bytes at byte offset. Returns 0 when the transfer was
 // started; its completion then runs during a later alertable wait. Otherwise returns the Win32 error code
 // of the refusal, and the completion never runs.
-std::uint32_t deviceStartTransfer(DeviceHandle device, bool isRead, void* buffer, std::uint32_t length,
-                                  std::uint64_t offset, TransferCompletion completion, void* context);
+[[nodiscard]] std::uint32_t deviceStartTransfer(DeviceHandle device, bool isRead, void* buffer,
+                                                std::uint32_t length, std::uint64_t offset,
+                                                TransferCompletion completion, void* context);
 
 // Sends device control code with an input block and an output block. Returns 0 on success, else the Win32
 // error code. *bytesReturned receives the count of output bytes written (0 on failure).
-std::uint32_t deviceControl(DeviceHandle device, std::uint32_t code, const void* input, std::uint32_t inputLength,
-                            void* output, std::uint32_t outputLength, std::uint32_t* bytesReturned);
+[[nodiscard]] std::uint32_t deviceControl(DeviceHandle device, std::uint32_t code, const void* input,
+                                          std::uint32_t inputLength, void* output, std::uint32_t outputLength,
+                                          std::uint32_t* bytesReturned);
 
 // A manual-reset event; 0 is no event.
 using EventHandle = std::uintptr_t;
@@ -148,7 +151,7 @@ void processLockLeave();
 
 // Copies the system directory (for example C:\Windows\System32) into buffer, NUL-terminated. Returns
 // false, leaving buffer empty, when there is none or it does not fit in capacity - 1 characters.
-bool systemDirectory(char* buffer, std::size_t capacity);
+[[nodiscard]] bool systemDirectory(char* buffer, std::size_t capacity);
 
 // True when the drive of root (for example "C:\\") is a fixed disk.
 bool driveIsFixed(const char* root);
@@ -165,8 +168,8 @@ struct FileTime {
 };
 
 struct FoundFile {
-    char name[260];           // the name within its directory, NUL-terminated
-    std::uint32_t attributes; // Windows file attribute bits (0x10 directory, 0x20 archive, ...)
+    char name[260];            // the name within its directory, NUL-terminated
+    std::uint32_t attributes;  // Windows file attribute bits (0x10 directory, 0x20 archive, ...)
     FileTime creation;
     FileTime lastAccess;
     FileTime lastWrite;
@@ -178,7 +181,7 @@ struct FileSearch;  // opaque, owned by the caller until fileSearchClose
 // Starts a search for pattern, a Windows path whose last component may hold the wildcards * and ?
 // (for example C:\Windows\System32\drivers\rorudo.sys). Fills first and returns the search, or returns
 // nullptr when nothing matches.
-FileSearch* fileSearchFirst(const char* pattern, FoundFile* first);
+[[nodiscard]] FileSearch* fileSearchFirst(const char* pattern, FoundFile* first);
 
 // Fills next with the following match and returns true; false when there is none left.
 bool fileSearchNext(FileSearch* search, FoundFile* next);
@@ -191,15 +194,16 @@ struct VersionInfo;  // opaque, owned by the caller until versionInfoClose
 
 // Reads the version resource of the file at path (a Windows path). Returns nullptr when the file is
 // missing or has no version resource.
-VersionInfo* versionInfoOpen(const char* path);
+[[nodiscard]] VersionInfo* versionInfoOpen(const char* path);
 
 // The first entry of the translation table ("\VarFileInfo\Translation") as language << 16 | code page,
 // the form in which string tables are named. Returns false when the table is missing or empty.
-bool versionInfoTranslation(const VersionInfo* info, std::uint32_t* languageCodePage);
+[[nodiscard]] bool versionInfoTranslation(const VersionInfo* info, std::uint32_t* languageCodePage);
 
 // Looks up sub-block (for example "\StringFileInfo\040904b0\ProductVersion") and copies its text into
 // buffer, cut to capacity - 1 characters and NUL-terminated. Returns false when the value is missing.
-bool versionInfoString(const VersionInfo* info, const char* subBlock, char* buffer, std::size_t capacity);
+[[nodiscard]] bool versionInfoString(const VersionInfo* info, const char* subBlock, char* buffer,
+                                     std::size_t capacity);
 
 void versionInfoClose(VersionInfo* info);
 

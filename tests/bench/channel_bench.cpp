@@ -20,7 +20,7 @@
 
 #include "channel/kxtl.h"
 #include "platform/device_frame.h"
-#include "platform/device_test_server.h"
+#include "support/device_test_server.h"
 
 namespace {
 

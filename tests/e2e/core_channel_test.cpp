@@ -4,55 +4,18 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "api/send_message.h"
+#include "channel/group_record.h"
 #include "channel/kx_status.h"
 #include "config/discovery.h"
-#include "channel/group_record.h"
+#include "support/journal.h"
 #include "support/process_runner.h"
 #include "support/simulator.h"
 
 namespace {
-
-// One journalled write: the request bytes the simulator received.
-struct JournalWrite {
-    std::string device;
-    std::vector<unsigned char> data;
-
-    std::uint32_t u32(std::size_t offset) const {
-        std::uint32_t value = 0;
-        for (int i = 3; i >= 0; --i) value = (value << 8) | data.at(offset + i);
-        return value;
-    }
-    bool isReadRequest(std::uint32_t code) const { return u32(0) == 1 && u32(32) == code; }
-};
-
-std::string field(const std::string& line, const std::string& name) {
-    const std::string key = "\"" + name + "\":\"";
-    const std::size_t start = line.find(key);
-    if (start == std::string::npos) return "";
-    const std::size_t end = line.find('"', start + key.size());
-    return line.substr(start + key.size(), end - start - key.size());
-}
-
-std::vector<JournalWrite> journalWrites(const testsupport::Simulator& sim) {
-    const testsupport::ProcessResult result = sim.ctl({"journal"});
-    EXPECT_EQ(0, result.exitStatus) << result.standardError;
-    std::vector<JournalWrite> writes;
-    std::istringstream lines(result.standardOutput);
-    for (std::string line; std::getline(lines, line);) {
-        if (field(line, "op") != "write") continue;
-        JournalWrite write{field(line, "device"), {}};
-        const std::string hex = field(line, "data");
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-            write.data.push_back(static_cast<unsigned char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-        if (write.data.size() >= 40) writes.push_back(write);
-    }
-    return writes;
-}
 
 class CoreChannel : public ::testing::Test {
   protected:
@@ -64,7 +27,7 @@ class CoreChannel : public ::testing::Test {
     }
     void TearDown() override { unsetenv("RORUDO_DEVICE_DIR"); }
 
-    void clearJournal() { ASSERT_EQ(0, sim_.ctl({"journal", "--clear"}).exitStatus); }
+    void clearJournal() { testsupport::clearJournal(sim_); }
     std::uint32_t sendMessage() { return KX_ApiSendMessage(&group_, 1128, 0, 50, 0, 0, 0, 0, 0, 0, 1); }
 
     testsupport::Simulator sim_{testsupport::defaultSimulatorOptions()};
@@ -92,10 +55,10 @@ TEST_F(CoreChannel, StaleRefusalsAreResentAfterAFreshConfigurationRead) {
     ASSERT_EQ(0, sim_.ctl({"stale", "--count", "2"}).exitStatus);
     EXPECT_EQ(KX_STS_SUCCESS, sendMessage());
 
-    const std::vector<JournalWrite> writes = journalWrites(sim_);
+    const std::vector<testsupport::JournalEntry> writes = testsupport::requestWrites(sim_);
     int messages = 0;
     bool freshRead = false;
-    for (const JournalWrite& write : writes) {
+    for (const testsupport::JournalEntry& write : writes) {
         if (write.isReadRequest(4096)) freshRead = true;
         if (write.u32(0) != KX_CMD_SEND_MESSAGE) continue;
         ++messages;
@@ -111,7 +74,8 @@ TEST_F(CoreChannel, ThreeStaleRefusalsReturnTheStaleStatus) {
     ASSERT_EQ(0, sim_.ctl({"stale", "--count", "3"}).exitStatus);
     EXPECT_EQ(KX_STS_INVALID_GENERATION_NUMBER, sendMessage());
     int messages = 0;
-    for (const JournalWrite& write : journalWrites(sim_)) messages += write.u32(0) == KX_CMD_SEND_MESSAGE;
+    for (const testsupport::JournalEntry& write : testsupport::requestWrites(sim_))
+        messages += write.u32(0) == KX_CMD_SEND_MESSAGE;
     EXPECT_EQ(3, messages);
 }
 

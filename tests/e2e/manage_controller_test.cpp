@@ -3,29 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/journal.h"
 #include "support/simulator.h"
 
 namespace {
-
-// A command write as the simulator journalled it.
-struct CommandWrite {
-    std::vector<unsigned char> data;
-    std::uint32_t u32(std::size_t offset) const {
-        std::uint32_t value = 0;
-        for (int i = 3; i >= 0; --i) value = (value << 8) | data.at(offset + static_cast<std::size_t>(i));
-        return value;
-    }
-};
 
 class ManageController : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(sim_.ready()) << sim_.startError();
-        ctl({"journal", "--clear"});
+        testsupport::clearJournal(sim_);
     }
 
     void ctl(const std::vector<std::string>& words) {
@@ -36,19 +26,8 @@ class ManageController : public testing::Test {
     nlohmann::json dump() { return nlohmann::json::parse(sim_.ctl({"dump"}).standardOutput); }
 
     // The writes of command `command` (read requests, command 1, are left out).
-    std::vector<CommandWrite> writesOf(std::uint32_t command) {
-        std::vector<CommandWrite> writes;
-        std::istringstream lines(sim_.ctl({"journal"}).standardOutput);
-        for (std::string line; std::getline(lines, line);) {
-            const nlohmann::json entry = nlohmann::json::parse(line);
-            if (entry.at("op") != "write") continue;
-            const std::string hex = entry.at("data");
-            CommandWrite write;
-            for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-                write.data.push_back(static_cast<unsigned char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-            if (write.data.size() >= 40 && write.u32(0) == command) writes.push_back(write);
-        }
-        return writes;
+    std::vector<testsupport::JournalEntry> writesOf(std::uint32_t command) {
+        return testsupport::commandWrites(sim_, command);
     }
 
     testsupport::Simulator sim_{testsupport::defaultSimulatorOptions()};
@@ -105,7 +84,7 @@ TEST_F(ManageController, StaleGeneration) {
     EXPECT_EQ(0, result.exitStatus);
     EXPECT_EQ(3u, writesOf(16).size());
 
-    ctl({"journal", "--clear"});
+    testsupport::clearJournal(sim_);
     ctl({"stale", "--count", "1"});
     result = sim_.runVezer({"-M", "-boff"});
     EXPECT_EQ("\n\nBuzz failure\n", result.standardOutput);

@@ -1,4 +1,4 @@
-// For tests and benchmarks only (POSIX): a tiny device server that answers the framed requests of the
+// The one fake device server of the tests and benchmarks (POSIX): it answers the framed requests of the
 // POSIX device backend on Unix sockets in a private temporary folder, which it names in
 // RORUDO_DEVICE_DIR for its lifetime. A handler decides each reply and can also misbehave: drop the
 // connection, or send raw bytes in place of a well-formed reply.
@@ -37,11 +37,21 @@ struct Reply {
 
 using Handler = std::function<Reply(const Request&)>;
 
-inline std::vector<unsigned char> encodeReply(std::uint32_t error, std::uint32_t dataLength,
-                                              const std::vector<unsigned char>& data = {}) {
+// A reply head alone. Kept apart from the form with data: inlined with an empty data vector, a copy past
+// the head draws a false -Warray-bounds from GCC 12.
+inline std::vector<unsigned char> encodeReply(std::uint32_t error, std::uint32_t dataLength) {
     std::vector<unsigned char> bytes(device_frame::kReplyHeadSize);
     device_frame::encodeReplyHead({error, dataLength}, bytes.data());
-    bytes.insert(bytes.end(), data.begin(), data.end());
+    return bytes;
+}
+
+// A reply head followed by data, sized once rather than grown (growing it draws the same false report).
+inline std::vector<unsigned char> encodeReply(std::uint32_t error, std::uint32_t dataLength,
+                                              const std::vector<unsigned char>& data) {
+    if (data.empty()) return encodeReply(error, dataLength);
+    std::vector<unsigned char> bytes(device_frame::kReplyHeadSize + data.size());
+    device_frame::encodeReplyHead({error, dataLength}, bytes.data());
+    std::copy(data.begin(), data.end(), bytes.begin() + device_frame::kReplyHeadSize);
     return bytes;
 }
 
@@ -149,6 +159,12 @@ class DeviceTestServer {
     int requestCount() const {
         std::lock_guard<std::mutex> guard(mutex_);
         return requestCount_;
+    }
+
+    // Connections accepted so far: each is one open of a device.
+    int connectionCount() const {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return static_cast<int>(connections_.size());
     }
 
   private:
