@@ -69,7 +69,9 @@ std::size_t formatEventLine(std::span<wchar_t> line, std::uint32_t sequence, std
                             const MessageArguments& arguments) {
     WideWriter writer{line};
     char ascii[160];
-    std::snprintf(ascii, sizeof ascii, "%05d: [%02x] (%05d) %s - ", static_cast<int>(sequence),
+    // The sequence number is written unsigned: past 2^31 a signed form would carry a "-" that no parser of
+    // the line accepts.
+    std::snprintf(ascii, sizeof ascii, "%05u: [%02x] (%05d) %s - ", static_cast<unsigned>(sequence),
                   static_cast<unsigned>(flags & 0xFF), static_cast<int>(messageId),
                   severityCode(severityNumber));
     writer.putAscii(ascii);

@@ -44,12 +44,13 @@ TEST(EventLine, ParsesTheDocumentedLine) {
 // The flags are written as two hex digits, so flags from 0x0a up must read back.
 TEST(EventLine, FlagsAreReadAsHex) {
     for (const char* flags : {"0a", "ff", "9F", "00"}) {
-        const Parsed p = parse(std::string("00001: [") + flags + "] (01037) IN - Config Change. =END= " +
-                               "(0)(0)(0)(0)(0)(0)(0)(7)\n");
+        const Parsed p = parse(std::string("00001: [") + flags +
+                               "] (01037) IN - Config Change. =END= " + "(0)(0)(0)(0)(0)(0)(0)(7)\n");
         EXPECT_TRUE(p.ok) << flags << ": " << p.reason;
         EXPECT_EQ(p.arguments[7], 7u);
     }
-    EXPECT_EQ(parse("1: [0g] (1) IN - x =END= (0)(0)(0)(0)(0)(0)(0)(0)").reason, "can't parse flags invalid digit\n");
+    EXPECT_EQ(parse("1: [0g] (1) IN - x =END= (0)(0)(0)(0)(0)(0)(0)(0)").reason,
+              "can't parse flags invalid digit\n");
 }
 
 TEST(EventLine, EachMalformedPartGivesItsMessage) {
@@ -57,7 +58,8 @@ TEST(EventLine, EachMalformedPartGivesItsMessage) {
         const char* line;
         const char* reason;
     } cases[] = {
-        {"12x: [00] (1) IN - t =END= (0)(0)(0)(0)(0)(0)(0)(0)", "can't parse sequence number invalid digit\n"},
+        {"12x: [00] (1) IN - t =END= (0)(0)(0)(0)(0)(0)(0)(0)",
+         "can't parse sequence number invalid digit\n"},
         {"12", "can't parse sequence number no trailing \":\"\n"},
         {"12: 00] (1)", "can't parse flags no initial \"[\"\n"},
         {"12: [00", "can't parse flags no trailing \"]\"\n"},
@@ -68,7 +70,8 @@ TEST(EventLine, EachMalformedPartGivesItsMessage) {
         {"12: [00] (1015) !! - t =END= (0)(0)(0)(0)(0)(0)(0)(0)", "can't parse severity !!\n"},
         {"12: [00] (1015) CR - text without an end", "can't parse event missing \" =END= \"\n"},
         {"12: [00] (1015) CR - t =END= (1)(2)(3)", "can't parse argument missing initial \"(\"\n"},
-        {"12: [00] (1015) CR - t =END= (1)(-2)(3)(4)(5)(6)(7)(8)", "can't parse argument missing trailing \")\"\n"},
+        {"12: [00] (1015) CR - t =END= (1)(-2)(3)(4)(5)(6)(7)(8)",
+         "can't parse argument missing trailing \")\"\n"},
     };
     for (const auto& c : cases) {
         const Parsed p = parse(c.line);
@@ -94,11 +97,22 @@ TEST(EventLine, FormatThenParseKeepsEveryField) {
     formatEventLine(wide, 42, 0xAB, 1015, 4, L"Array 3 has gone critical.", arguments);
     std::array<char, 2048> narrow{};
     wideToUtf8(wide.data(), narrow);
-    EXPECT_STREQ(narrow.data(),
-                 "00042: [ab] (01015) CR - Array 3 has gone critical. =END= (3)(0)(7)(0)(0)(0)(0)(2147483647)\n");
+    EXPECT_STREQ(
+        narrow.data(),
+        "00042: [ab] (01015) CR - Array 3 has gone critical. =END= (3)(0)(7)(0)(0)(0)(0)(2147483647)\n");
     const Parsed p = parse(narrow.data());
     ASSERT_TRUE(p.ok) << p.reason;
     EXPECT_EQ(p.arguments, arguments);
+}
+
+// A sequence number past 2^31 must not come out with a minus sign the parser refuses.
+TEST(EventLine, LargeSequenceNumbersParseBack) {
+    std::array<wchar_t, 512> wide{};
+    formatEventLine(wide, 0xFFFFFFFFu, 0, 1037, 2, L"Config Change.", MessageArguments{});
+    std::array<char, 2048> narrow{};
+    wideToUtf8(wide.data(), narrow);
+    EXPECT_EQ(std::string(narrow.data()).rfind("4294967295: [00] (01037) IN - Config Change. =END= ", 0), 0u);
+    EXPECT_TRUE(parse(narrow.data()).ok);
 }
 
 // Non-Latin texts must reach the console as UTF-8, not as the low bytes of their characters.

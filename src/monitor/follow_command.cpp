@@ -21,8 +21,6 @@ constexpr int kSeverityIndexCritical = 3;
 constexpr int kSeverityIndexFatal = 4;
 // Room for the UTF-8 form of the longest rendered text (254 characters of up to three bytes).
 constexpr std::size_t kEventTextCapacity = 1024;
-// The delay is slept in slices this long, so that a key press ends follow mode promptly.
-constexpr std::uint32_t kKeyPollSlice = 100;
 
 constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -122,17 +120,9 @@ class Monitor {
         mailBody_.clear();
     }
 
+    // Sleeps for the delay; true when a key was pressed meanwhile.
     bool sleepUnlessKey() {
-        const std::uint64_t end =
-            platform::monotonicMilliseconds() + static_cast<std::uint64_t>(settings_.delay) * 1000u;
-        for (;;) {
-            if (pollKey() != 0) return true;
-            const std::uint64_t now = platform::monotonicMilliseconds();
-            if (now >= end) return false;
-            const std::uint64_t left = end - now;
-            platform::sleepMilliseconds(
-                static_cast<std::uint32_t>(left < kKeyPollSlice ? left : kKeyPollSlice));
-        }
+        return platform::consoleWaitForKey(static_cast<std::uint32_t>(settings_.delay) * 1000u);
     }
 
     const FollowSettings& settings_;

@@ -34,8 +34,9 @@ TEST(FollowSettings, DefaultsAndEveryValue) {
     EXPECT_TRUE(plain.settings.consoleEventsOn());
     EXPECT_FALSE(plain.settings.mailOn());
 
-    const Outcome all = parseWords({"-ma", "a@example.com", "--mail-server", "127.0.0.1", "-fu", "r@example.com", "-p",
-                                    "/bin/true x", "-d", "5", "-sn", "4000000000", "-l", "12", "-sl", "-tm"});
+    const Outcome all =
+        parseWords({"-ma", "a@example.com", "--mail-server", "127.0.0.1", "-fu", "r@example.com", "-p",
+                    "/bin/true x", "-d", "5", "-sn", "4000000000", "-l", "12", "-sl", "-tm"});
     EXPECT_EQ(all.result, 1) << all.printed;
     EXPECT_STREQ(all.settings.text.mailAddress, "a@example.com");
     EXPECT_STREQ(all.settings.text.mailServer, "127.0.0.1");

@@ -48,8 +48,9 @@ TEST(MailMessage, WholeMessageHasNoBareLineFeed) {
                             "To: admin@example.com\r\nSubject: host - kxadm Event Message\r\n",
                             0),
               0u);
-    EXPECT_NE(message.find("\r\n\r\nSun 13 Dec 2026 22:54:34 - - Array 1 has gone critical.\r\n..hidden\r\n.\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        message.find("\r\n\r\nSun 13 Dec 2026 22:54:34 - - Array 1 has gone critical.\r\n..hidden\r\n.\r\n"),
+        std::string::npos);
     for (std::size_t i = 0; i < message.size(); ++i) {
         if (message[i] == '\n') {
             EXPECT_TRUE(i > 0 && message[i - 1] == '\r') << "bare LF at " << i;

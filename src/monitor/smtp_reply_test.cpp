@@ -37,7 +37,8 @@ TEST(SmtpReply, ReadsToTheFinalLineInAnyPieces) {
 TEST(SmtpReply, EndlessRepliesAreCutOff) {
     SmtpReplyReader lines;
     const std::string continuation = "250-more\r\n";
-    for (std::size_t i = 0; i <= SmtpReplyReader::kMaxLines; ++i) lines.feed(continuation.data(), continuation.size());
+    for (std::size_t i = 0; i <= SmtpReplyReader::kMaxLines; ++i)
+        lines.feed(continuation.data(), continuation.size());
     EXPECT_EQ(lines.state(), State::kMalformed);
 
     SmtpReplyReader longLine;

@@ -28,6 +28,11 @@ long consoleWrite(const char* text, std::size_t length);
 // once, without blocking. Returns false when standard input is not a console.
 bool consoleKeyPressed();
 
+// Waits up to milliseconds for a key press on the console; consumes it and returns true, or returns
+// false when the time has passed. When standard input is not a console, sleeps the whole time and
+// returns false. Costs one wake-up per call, not one per slice, so that long idle waits stay cheap.
+bool consoleWaitForKey(std::uint32_t milliseconds);
+
 // Reads one line from standard input into buffer, without its line end, cut to capacity - 1 characters and
 // NUL-terminated; the rest of a longer line is consumed. Returns false at end of input or on error.
 bool consoleReadLine(char* buffer, std::size_t capacity);
