@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,31 @@ TEST_F(Events, FollowStartsTheProgramAndWritesTheSystemLogForCriticalEvents) {
          p = journal.find("\"code\":270339", p + 1))
         ++controls;
     EXPECT_EQ(controls, 2u);
+}
+
+// "--scan" reads vezer.cfg beside the executable, never the one in the current directory.
+TEST_F(Events, ScanReadsTheFileBesideTheExecutable) {
+    testsupport::TempDir install;
+    testsupport::TempDir current;
+    const std::string copy = install.file("vezer");
+    testsupport::writeFile(copy, testsupport::readFile(VEZER_BINARY));
+    chmod(copy.c_str(), 0700);
+    testsupport::writeFile(install.file("vezer.cfg"), "MAILADDR installed@example.com\n");
+    testsupport::writeFile(current.file("vezer.cfg"), "MAILADDR current@example.com\n");
+
+    testsupport::ProcessOptions options;
+    options.argv = {copy, "-F", "-s"};
+    options.extraEnv = {{"RORUDO_DEVICE_DIR", sim_.dir()}};
+    options.workingDirectory = current.path();
+    options.timeoutSeconds = 30;
+    const auto result = testsupport::runProcess(options);
+    EXPECT_EQ(result.standardOutput, "\n\nMAILADDR:   installed@example.com\nmissing mail server\n");
+    EXPECT_EQ(result.exitStatus, 1);
+
+    std::remove(install.file("vezer.cfg").c_str());
+    const auto missing = testsupport::runProcess(options);
+    EXPECT_EQ(missing.standardOutput, "\n\nconfig file " + install.file("vezer.cfg") +
+                                          " not found\n--scan error, can't open mail config file\n");
 }
 
 TEST_F(Events, FollowRefusesAProgramWithoutAnAbsolutePath) {
