@@ -1,7 +1,9 @@
 // IPv4 name resolution and TCP connections with time-outs through Windows sockets.
-#include <windows.h>
+// winsock2.h must come before windows.h; the blank line keeps the formatter from sorting them.
 #include <winsock2.h>
 #include <ws2tcpip.h>
+
+#include <windows.h>
 
 #include <cstring>
 
