@@ -159,15 +159,24 @@ ControlResult disk(SimState& state, const Words& words) {
 }
 
 ControlResult event(SimState& state, const Words& words) {
-    if (words.size() < 2 || words.size() > 10)
-        return failure("usage: event ID [ARG...] (at most 8 arguments)");
+    // A trailing "flags=N" sets the message flags byte the driver reports with the event.
+    Words plain = words;
+    std::uint32_t flags = 0;
+    if (plain.size() > 2 && plain.back().rfind("flags=", 0) == 0) {
+        if (!parseNumber(plain.back().substr(6), &flags) || flags > 0xFF)
+            return failure("\"" + plain.back() + "\" is not a flags byte");
+        plain.pop_back();
+    }
+    if (plain.size() < 2 || plain.size() > 10)
+        return failure("usage: event ID [ARG...] [flags=N] (at most 8 arguments)");
     std::uint32_t id = 0;
     std::uint32_t parameters[8] = {};
-    if (!parseNumber(words[1], &id)) return failure("\"" + words[1] + "\" is not a message id");
-    for (std::size_t i = 2; i < words.size(); ++i)
-        if (!parseNumber(words[i], &parameters[i - 2]))
-            return failure("\"" + words[i] + "\" is not a number");
+    if (!parseNumber(plain[1], &id)) return failure("\"" + plain[1] + "\" is not a message id");
+    for (std::size_t i = 2; i < plain.size(); ++i)
+        if (!parseNumber(plain[i], &parameters[i - 2]))
+            return failure("\"" + plain[i] + "\" is not a number");
     postEvent(state.model, id, parameters);
+    state.model.events.back().flags = static_cast<std::uint8_t>(flags);
     return {};
 }
 

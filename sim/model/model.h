@@ -163,6 +163,7 @@ struct Sep {
 struct Event {
     std::uint32_t sequence = 0;
     std::uint32_t message = 0;
+    std::uint8_t flags = 0;  // the message flags byte the driver reports with it
     std::uint32_t parameters[8] = {};
     double time = 0;  // clock seconds
 };
@@ -180,6 +181,12 @@ struct DriverStatistics {
     std::map<std::string, std::uint64_t> counters;
 };
 
+// One entry the driver wrote into the host's system event log (device control 0x42003).
+struct SystemLogEntry {
+    std::uint32_t eventCode = 0;
+    std::uint32_t arguments[8] = {};
+};
+
 struct Model {
     std::uint64_t generation = 1;
     Clock clock;
@@ -192,6 +199,7 @@ struct Model {
     std::vector<Sep> seps;
     std::vector<Event> events;
     std::uint32_t nextEventSequence = 1;
+    std::vector<SystemLogEntry> systemLog;  // what the tool recorded through the driver, oldest first
     bool buzzerOn = false;  // the alarm buzzer (commands 45 and 46); not configuration: no generation change
     HostSettings host;      // the Windows host around the driver, for the OS device mapping (oshost/)
     DriverStatistics statistics;

@@ -302,13 +302,15 @@ Sep sepFromJson(const json& j) {
 
 json eventToJson(const Event& e) {
     return json{
-        {"sequence", e.sequence}, {"message", e.message}, {"parameters", e.parameters}, {"time", e.time}};
+        {"sequence", e.sequence}, {"message", e.message}, {"flags", e.flags}, {"parameters", e.parameters},
+        {"time", e.time}};
 }
 
 Event eventFromJson(const json& j) {
     Event e;
     read(j, "sequence", &e.sequence);
     read(j, "message", &e.message);
+    read(j, "flags", &e.flags);
     read(j, "time", &e.time);
     if (j.contains("parameters")) {
         const json& values = j.at("parameters");
@@ -374,6 +376,9 @@ json modelToJson(const Model& model) {
     for (const auto& s : model.seps) j["seps"].push_back(sepToJson(s));
     j["events"] = json::array();
     for (const auto& e : model.events) j["events"].push_back(eventToJson(e));
+    j["systemLog"] = json::array();
+    for (const auto& entry : model.systemLog)
+        j["systemLog"].push_back(json{{"eventCode", entry.eventCode}, {"arguments", entry.arguments}});
     j["host"] = hostToJson(model.host);
     j["driverStatistics"] = statisticsToJson(model.statistics);
     return j;

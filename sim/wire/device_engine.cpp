@@ -1,5 +1,7 @@
 #include "wire/device_engine.h"
 
+#include <algorithm>
+
 #include "model/driver_statistics.h"
 #include "oshost/os_devices.h"
 #include "wire/le.h"
@@ -73,8 +75,25 @@ TransferReply DeviceEngine::handle(const std::string& device, std::uint32_t chan
         case device_frame::kOpWrite:
             return writeTransfer(device, head, data);
         default:
-            return refused(device_frame::kErrorNotSupported);  // no device control is served yet
+            return controlRequest(device, head, data);
     }
+}
+
+TransferReply DeviceEngine::controlRequest(const std::string& device, const device_frame::RequestHead& head,
+                                           const std::vector<std::uint8_t>& data) {
+    // The one device control the driver serves: an entry for the host's system event log, written on the
+    // first configuration device with a 44-byte block {event code, event code, 8, arguments 1-8}.
+    if (device != kConfigDevice || head.code != kSystemLogControl) return refused(device_frame::kErrorNotSupported);
+    if (data.size() < kSystemLogBlockSize || le::get32(data, 8) != 8)
+        return refused(device_frame::kErrorInvalidParameter);
+    SystemLogEntry entry;
+    entry.eventCode = le::get32(data, 0);
+    for (std::size_t i = 0; i < 8; ++i) entry.arguments[i] = le::get32(data, 12 + 4 * i);
+    model_.systemLog.push_back(entry);
+    TransferReply reply;
+    reply.data.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                                                      head.length, kSystemLogBlockSize)));
+    return reply;
 }
 
 TransferReply DeviceEngine::readTransfer(std::uint32_t channel, const device_frame::RequestHead& head) {

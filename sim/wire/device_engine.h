@@ -27,6 +27,8 @@ struct TransferReply {
 
 inline constexpr char kConfigDevice[] = "KXConfig0";
 inline constexpr std::uint32_t kReadStatusCode = 4118;
+inline constexpr std::uint32_t kSystemLogControl = 0x42003;
+inline constexpr std::size_t kSystemLogBlockSize = 44;
 
 class DeviceEngine {
   public:
@@ -68,6 +70,8 @@ class DeviceEngine {
     TransferReply readTransfer(std::uint32_t channel, const device_frame::RequestHead& head);
     TransferReply writeTransfer(const std::string& device, const device_frame::RequestHead& head,
                                 const std::vector<std::uint8_t>& data);
+    TransferReply controlRequest(const std::string& device, const device_frame::RequestHead& head,
+                                 const std::vector<std::uint8_t>& data);
     void readRequest(const std::string& device, Channel& channel, const std::vector<std::uint8_t>& block);
     std::uint32_t commandWrite(const std::string& device, const std::vector<std::uint8_t>& block);
     bool takeInjection(std::uint32_t code, std::uint32_t* status);

@@ -14,6 +14,7 @@ DiscoveredGroups gDiscovered{};
 GroupSelection gSelection{};
 int gCurrentGroup = -1;  // index into gDiscovered.records
 bool gFollowMode = false;
+bool gFollowCommand = false;  // the command word itself is follow mode, which visits every group in one pass
 
 bool equals(const char* word, const char* expected) {
     return word != nullptr && std::strcmp(word, expected) == 0;
@@ -147,6 +148,7 @@ int selectGroups(std::int32_t& count, const char** words) {
     for (std::int32_t i = 0; i < count; ++i) {
         if (equals(words[i], "-F") || equals(words[i], "--follow")) gFollowMode = true;
     }
+    gFollowCommand = count > 1 && (equals(words[1], "-F") || equals(words[1], "--follow"));
     const std::int32_t remaining = applyGroupOption(gDiscovered, count, words + 1, &gSelection);
     if (remaining == 0) return 1;
     count = remaining;
@@ -154,7 +156,10 @@ int selectGroups(std::int32_t& count, const char** words) {
 }
 
 int selectedGroupPasses() {
-    return gSelection.helpMode ? 1 : gSelection.count;
+    if (gSelection.helpMode) return 1;
+    // Follow mode watches every selected group itself, from the first pass.
+    if (gFollowCommand && gSelection.count > 1) return 1;
+    return gSelection.count;
 }
 
 CommandContext enterGroup(int pass) {
@@ -172,6 +177,18 @@ CommandContext enterGroup(int pass) {
     if (gDiscovered.count > 1 && !gFollowMode) printGroupBanner(group.number);
     LoadConfigSnapshot(&group, &snapshot);
     context.group = &group;
+
+    static SelectedGroupList selected;
+    selected = SelectedGroupList{};
+    selected.discoveredCount = gDiscovered.count;
+    for (int i = 0; i < gSelection.count && selected.count < SelectedGroupList::kCapacity; ++i) {
+        const int index = indexOfGroup(gDiscovered, gSelection.numbers[i]);
+        if (index < 0) continue;
+        selected.records[selected.count] = &gDiscovered.records[index];
+        selected.discoveredIndexes[selected.count] = index;
+        ++selected.count;
+    }
+    context.groups = &selected;
     return context;
 }
 

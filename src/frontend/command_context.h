@@ -8,9 +8,20 @@
 struct ConfigSnapshot;
 struct KX_GroupRecord;
 
+// Every group the run visits, in selection order, with each one's index in the discovered list: for
+// follow mode, which watches all of them in one pass.
+struct SelectedGroupList {
+    static constexpr int kCapacity = 8;
+    const KX_GroupRecord* records[kCapacity] = {};
+    int discoveredIndexes[kCapacity] = {};
+    int count = 0;
+    int discoveredCount = 0;
+};
+
 struct CommandContext {
     const KX_GroupRecord* group = nullptr;  // null in help mode and when the selected group is gone
     ConfigSnapshot* snapshot = nullptr;     // loaded when the group was entered; a command may reload it
+    const SelectedGroupList* groups = nullptr;  // null in help mode
 };
 
 // A top-level command's handler gets the context, a word count and a pointer into the argument vector

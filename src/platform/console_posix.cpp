@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "platform/platform.h"
 
@@ -28,6 +29,47 @@ bool consoleKeyPressed() {
     if (poll(&input, 1, 0) == 1 && (input.revents & POLLIN) != 0) {
         char key = 0;
         pressed = read(STDIN_FILENO, &key, 1) == 1;
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return pressed;
+}
+
+bool consoleWaitForKey(std::uint32_t milliseconds) {
+    const std::uint64_t end = monotonicMilliseconds() + milliseconds;
+    termios saved{};
+    const bool console = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (!console) {
+        sleepMilliseconds(milliseconds);
+        return false;
+    }
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+        sleepMilliseconds(milliseconds);
+        return false;
+    }
+    bool pressed = false;
+    for (;;) {
+        const std::uint64_t now = monotonicMilliseconds();
+        if (now >= end) break;
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        const int ready = poll(&input, 1, static_cast<int>(end - now));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 1 && (input.revents & POLLIN) != 0) {
+            char key = 0;
+            pressed = read(STDIN_FILENO, &key, 1) == 1;
+            // A closed terminal stays readable: sleep out the time instead of spinning on it.
+            if (!pressed) {
+                const std::uint64_t later = monotonicMilliseconds();
+                if (later < end) sleepMilliseconds(static_cast<std::uint32_t>(end - later));
+            }
+        } else if (ready != 0) {
+            const std::uint64_t later = monotonicMilliseconds();
+            if (later < end) sleepMilliseconds(static_cast<std::uint32_t>(end - later));
+        }
+        break;
     }
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     return pressed;

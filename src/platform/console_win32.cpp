@@ -21,4 +21,24 @@ bool consoleKeyPressed() {
     return true;
 }
 
+bool consoleWaitForKey(std::uint32_t milliseconds) {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    const bool console =
+        input != INVALID_HANDLE_VALUE && input != nullptr && GetFileType(input) == FILE_TYPE_CHAR;
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    for (;;) {
+        if (console && consoleKeyPressed()) return true;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end) return false;
+        const ULONGLONG left = end - now;
+        if (!console) {
+            Sleep(static_cast<DWORD>(left));
+            return false;
+        }
+        // The console input handle is signalled while input records wait; mouse and focus records
+        // signal it too, so wake at least every 100 ms and look for a key.
+        WaitForSingleObject(input, static_cast<DWORD>(left < 100 ? left : 100));
+    }
+}
+
 }  // namespace platform

@@ -28,6 +28,11 @@ long consoleWrite(const char* text, std::size_t length);
 // once, without blocking. Returns false when standard input is not a console.
 bool consoleKeyPressed();
 
+// Waits up to milliseconds for a key press on the console; consumes it and returns true, or returns
+// false when the time has passed. When standard input is not a console, sleeps the whole time and
+// returns false. Costs one wake-up per call, not one per slice, so that long idle waits stay cheap.
+bool consoleWaitForKey(std::uint32_t milliseconds);
+
 // Reads one line from standard input into buffer, without its line end, cut to capacity - 1 characters and
 // NUL-terminated; the rest of a longer line is consumed. Returns false at end of input or on error.
 [[nodiscard]] bool consoleReadLine(char* buffer, std::size_t capacity);
@@ -45,6 +50,7 @@ struct LocalTime {
     int second;       // 0..59
     int weekday;      // 0 = Sunday .. 6 = Saturday
     int millisecond;  // 0..999
+    int utcOffsetMinutes;  // local time minus coordinated universal time, in minutes (+60 for UTC+1)
 };
 
 LocalTime localTimeNow();
@@ -210,5 +216,61 @@ void versionInfoClose(VersionInfo* info);
 // Turns off (enabled false) or back on the file-system redirection that a 32-bit process sees on a
 // 64-bit system; does nothing where there is no such redirection.
 void fileSystemRedirection(bool enabled);
+
+// ---------------------------------------------------------------------------------------------------------
+// Network: IPv4 name resolution and one TCP stream at a time, for the mail client
+// ---------------------------------------------------------------------------------------------------------
+
+struct Ipv4Address {
+    std::uint8_t bytes[4];  // in dotted order: 127.0.0.1 is {127, 0, 0, 1}
+};
+
+// Resolves a host name to its first IPv4 address. Returns false when the resolver knows none.
+bool resolveHostName(const char* name, Ipv4Address* address);
+
+// The canonical name the resolver gives for this computer's own host name, cut to capacity - 1
+// characters and NUL-terminated. Falls back to the plain host name when the resolver has no canonical
+// one. Returns false, leaving buffer empty, when the computer has no name.
+bool localCanonicalHostName(char* buffer, std::size_t capacity);
+
+// An open TCP connection; kNoSocket is none.
+using SocketHandle = std::intptr_t;
+inline constexpr SocketHandle kNoSocket = -1;
+
+// Connects to address:port, giving up after timeoutMilliseconds, and sets the connection's send and
+// receive time-outs to the same value. Returns kNoSocket on any failure.
+SocketHandle tcpConnect(const Ipv4Address& address, std::uint16_t port, std::uint32_t timeoutMilliseconds);
+
+// Sends all length bytes (several system calls when the system takes fewer). Returns the count sent:
+// length on success, less when the connection failed or the send time-out passed.
+std::size_t tcpSend(SocketHandle socket, const void* data, std::size_t length);
+
+// One receive of at most length bytes. Returns the count received, 0 when the peer closed the
+// connection, -1 on failure or when the receive time-out passed.
+long tcpReceive(SocketHandle socket, void* buffer, std::size_t length);
+
+// Closes the connection; kNoSocket is ignored.
+void tcpClose(SocketHandle socket);
+
+// ---------------------------------------------------------------------------------------------------------
+// Processes and the computer's identity
+// ---------------------------------------------------------------------------------------------------------
+
+// Starts the program at path (which must name the file: no search of the command path is made, and no
+// shell reads the words) with arguments[0..count) as its argument vector, arguments[0] being the
+// program's own name, and does not wait for it. Returns true when the program was started.
+bool startProgram(const char* path, const char* const* arguments, std::size_t count);
+
+// True when path is absolute on this system ("C:\x", "\\server\x" on Windows; "/x" on POSIX).
+bool pathIsAbsolute(const char* path);
+
+// The directory that holds the running executable, with its trailing separator ("C:\\tools\\" or
+// "/usr/bin/"). Returns false, leaving buffer empty, when it cannot be found or does not fit in
+// capacity - 1 characters.
+bool executableDirectory(char* buffer, std::size_t capacity);
+
+// The computer's name (NetBIOS name on Windows, the host name on POSIX), cut to capacity - 1
+// characters and NUL-terminated. Returns false, leaving buffer empty, when there is none.
+bool computerName(char* buffer, std::size_t capacity);
 
 }  // namespace platform

@@ -22,6 +22,7 @@ LocalTime localTimeNow() {
     result.second = parts.tm_sec > 59 ? 59 : parts.tm_sec;
     result.weekday = parts.tm_wday;
     result.millisecond = static_cast<int>(now.tv_nsec / 1000000);
+    result.utcOffsetMinutes = static_cast<int>(parts.tm_gmtoff / 60);
     return result;
 }
 

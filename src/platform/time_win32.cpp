@@ -17,6 +17,13 @@ LocalTime localTimeNow() {
     result.second = now.wSecond;
     result.weekday = now.wDayOfWeek;  // 0 = Sunday, as LocalTime counts
     result.millisecond = now.wMilliseconds;
+    // Bias is UTC minus local time in minutes; the daylight bias applies while daylight time is on.
+    TIME_ZONE_INFORMATION zone{};
+    const DWORD mode = GetTimeZoneInformation(&zone);
+    long bias = zone.Bias;
+    if (mode == TIME_ZONE_ID_DAYLIGHT) bias += zone.DaylightBias;
+    if (mode == TIME_ZONE_ID_STANDARD) bias += zone.StandardBias;
+    result.utcOffsetMinutes = static_cast<int>(-bias);
     return result;
 }
 

@@ -1,6 +1,5 @@
-// The top-level commands whose work is not built yet, through the real vezer against the simulator: each
-// prints its own help page when asked, with the exit status the finished command will give, and otherwise
-// refuses with one message instead of pretending to succeed.
+// The top-level commands' help pages, through the real vezer against the simulator: each prints its own
+// help page when asked, with the exit status the command gives after it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,11 +31,6 @@ TEST(PendingCommands, HelpPagesAndRefusals) {
         ASSERT_EQ(0u, out.rfind(std::string("\n\n") + c.firstLine + "\n", 0)) << line << "\n" << out;
         EXPECT_NE(std::string::npos, out.find("EXAMPLES")) << line;
         EXPECT_EQ(std::string::npos, out.find("not supported")) << line;
-    }
-    for (const auto& args : std::vector<std::vector<std::string>>{{"-F", "-d", "30"}}) {
-        const auto result = sim.runVezer(args);
-        EXPECT_EQ("\n\ncommand not supported by this build\n", result.standardOutput) << args[0];
-        EXPECT_EQ(1, result.exitStatus) << args[0];
     }
 }
 

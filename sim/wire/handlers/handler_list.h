@@ -2,6 +2,7 @@
 // this folder. SIM_WRITE(command code, function) or SIM_READ(read code, function).
 // Read code 4118 (status of the last request) is answered by the device engine itself.
 SIM_READ(4096, readConfiguration)
+SIM_READ(4098, readUserMessages)
 SIM_WRITE(39, postMessage)
 SIM_WRITE(16, rescan)
 SIM_WRITE(45, buzzerOn)

@@ -7,6 +7,7 @@
 #include "cli/help_pages.h"
 #include "cli/manage/array_ops.h"
 #include "cli/manage/manage_controller_ops.h"
+#include "cli/manage/manage_event_ops.h"
 #include "cli/manage/manage_options.h"
 #include "cli/manage/manage_parser.h"
 #include "cli/manage/settings_ops.h"
@@ -66,7 +67,7 @@ const ManageOperationEntry kOperations[] = {
     {kManageBlink, blink},
     {kManageSmartPoll, setSmartPolling},
     {kManageSetWwid, setWwid},
-    {kManageGetEvent, notSupported},
+    {kManageGetEvent, getEvents},
     {kManageRescan, rescanDisks},
     {kManageBuzzOn, buzzerOn},
     {kManageBuzzOff, buzzerOff},

@@ -1,0 +1,12 @@
+// Follow mode ("-F"): polls the event log of every selected controller group at the chosen delay,
+// prints each event, and for critical and fatal events starts the configured program, writes the
+// system event log and mails the cycle's critical lines. A key press on the console ends it.
+#pragma once
+
+#include <cstdint>
+
+#include "frontend/command_context.h"
+
+// The handler of "-F": words are those after the command word. Returns 0 after the help page or an
+// argument error, the mail result after the test mail, 1 when monitoring was ended by a key.
+int followCommand(const CommandContext& context, std::int32_t count, const char** words);

@@ -1,0 +1,36 @@
+// Sending one notification mail over a plain SMTP session (no authentication, no encryption).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+// Results of sendMail.
+inline constexpr int kMailSent = 1;
+inline constexpr int kMailNoMemory = 2;
+inline constexpr int kMailCannotOpenServer = 3;
+inline constexpr int kMailServerNotReady = 4;
+inline constexpr int kMailSendError = 5;
+inline constexpr int kMailRecipientNotFound = 6;
+inline constexpr int kMailSendFailure = 7;
+inline constexpr int kMailLineBreak = 8;  // a CR or LF in the recipient, sender, server or subject
+
+// Where and how long: port 25 and 30 seconds for each exchange, unless a test says otherwise.
+struct MailEndpoint {
+    std::uint16_t port = 25;
+    std::uint32_t timeoutMilliseconds = 30000;
+};
+
+// Delivers body (lines ended by line feeds) to recipient through server. The server is a dotted IPv4
+// address, connected to as it is, or a host name, resolved. Returns one of the results above.
+int sendMail(const char* recipient, const char* sender, const char* server, const char* subject,
+             const std::string& body, const MailEndpoint& endpoint = MailEndpoint{});
+
+// Prints the result's message ("Mail Error - ...") to standard output only; kMailSent and unknown
+// results print nothing.
+void mailErrorMessage(int result);
+
+// Reads a dotted IPv4 address ("192.0.2.7": four decimal parts 0-255, nothing else). Returns false for
+// anything else, host names included.
+bool parseDottedAddress(const char* text, platform::Ipv4Address* address);

@@ -1,0 +1,79 @@
+// Starting a program without a shell or a path search, and the computer's identity, on POSIX hosts.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+#include "platform/platform.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+// A started program is never waited for; letting the system reap it keeps no zombies behind.
+void reapChildrenAutomatically() {
+    static bool done = false;
+    if (done) return;
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    action.sa_flags = SA_NOCLDWAIT;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGCHLD, &action, nullptr);
+    done = true;
+}
+
+void copyBounded(char* buffer, std::size_t capacity, const char* text) {
+    if (capacity == 0) return;
+    std::size_t length = std::strlen(text);
+    if (length > capacity - 1) length = capacity - 1;
+    std::memcpy(buffer, text, length);
+    buffer[length] = '\0';
+}
+
+}  // namespace
+
+bool pathIsAbsolute(const char* path) {
+    return path != nullptr && path[0] == '/';
+}
+
+bool startProgram(const char* path, const char* const* arguments, std::size_t count) {
+    if (!pathIsAbsolute(path) || arguments == nullptr || count == 0) return false;
+    reapChildrenAutomatically();
+    std::vector<char*> vector;
+    vector.reserve(count + 1);
+    for (std::size_t i = 0; i < count; ++i) vector.push_back(const_cast<char*>(arguments[i]));
+    vector.push_back(nullptr);
+    pid_t child = 0;
+    // posix_spawn, not posix_spawnp: the path is used as given, the command path is never searched.
+    return posix_spawn(&child, path, nullptr, nullptr, vector.data(), environ) == 0;
+}
+
+bool executableDirectory(char* buffer, std::size_t capacity) {
+    if (capacity == 0) return false;
+    buffer[0] = '\0';
+    char path[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return false;
+    path[length] = '\0';
+    char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) return false;
+    slash[1] = '\0';
+    if (std::strlen(path) > capacity - 1) return false;
+    copyBounded(buffer, capacity, path);
+    return true;
+}
+
+bool computerName(char* buffer, std::size_t capacity) {
+    if (capacity == 0) return false;
+    buffer[0] = '\0';
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') return false;
+    copyBounded(buffer, capacity, host);
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+// Starting a program without a shell or a path search, and the computer's identity, on Windows.
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+void copyBounded(char* buffer, std::size_t capacity, const char* text) {
+    if (capacity == 0) return;
+    std::size_t length = std::strlen(text);
+    if (length > capacity - 1) length = capacity - 1;
+    std::memcpy(buffer, text, length);
+    buffer[length] = '\0';
+}
+
+// Quotes one argument the way the C runtime splits a command line back into words, so that each word
+// arrives as it was given, blanks and quotes included.
+void appendQuoted(std::string& line, const char* word) {
+    if (word[0] != '\0' && std::strpbrk(word, " \t\n\v\"") == nullptr) {
+        line += word;
+        return;
+    }
+    line += '"';
+    std::size_t backslashes = 0;
+    for (const char* c = word; *c != '\0'; ++c) {
+        if (*c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (*c == '"')
+            line.append(backslashes * 2 + 1, '\\');
+        else
+            line.append(backslashes, '\\');
+        backslashes = 0;
+        line += *c;
+    }
+    line.append(backslashes * 2, '\\');
+    line += '"';
+}
+
+}  // namespace
+
+bool pathIsAbsolute(const char* path) {
+    if (path == nullptr) return false;
+    const bool drive = ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+                       path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+    const bool share = (path[0] == '\\' && path[1] == '\\');
+    return drive || share;
+}
+
+bool startProgram(const char* path, const char* const* arguments, std::size_t count) {
+    if (!pathIsAbsolute(path) || arguments == nullptr || count == 0) return false;
+    std::string line;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) line += ' ';
+        appendQuoted(line, arguments[i]);
+    }
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    // The application name is given, so the system neither searches the path nor reads the first word
+    // of the command line as the program.
+    if (!CreateProcessA(path, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+bool executableDirectory(char* buffer, std::size_t capacity) {
+    if (capacity == 0) return false;
+    buffer[0] = '\0';
+    char path[MAX_PATH + 1] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return false;
+    char* slash = std::strrchr(path, '\\');
+    if (slash == nullptr) return false;
+    slash[1] = '\0';
+    if (std::strlen(path) > capacity - 1) return false;
+    copyBounded(buffer, capacity, path);
+    return true;
+}
+
+bool computerName(char* buffer, std::size_t capacity) {
+    if (capacity == 0) return false;
+    buffer[0] = '\0';
+    char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = sizeof name;
+    if (!GetComputerNameA(name, &size) || name[0] == '\0') return false;
+    copyBounded(buffer, capacity, name);
+    return true;
+}
+
+}  // namespace platform
