@@ -60,8 +60,6 @@ TEST_F(ManageMessages, RefusedLines) {
         {{"-M", "-lang", "-1"}, "language index must be from 0 to 12\n"},
         {{"-M", "-lang", "13"}, "language index must be from 0 to 12\n"},
         {tooManyDisks, "too many disks specified, at most 64\n"},
-        // Operations of later work say so and fail.
-        {{"-M", "-ev", "5"}, "operation not supported by this build\n"},
     };
     for (const auto& c : cases) {
         const auto result = sim_->runVezer(c.args);

@@ -355,7 +355,7 @@ TEST(ManageParser, FlashControllerChoice) {
     EXPECT_EQ(0, none.request.controllerCount);
 }
 
-TEST(ManageDispatch, NoOperationListsTheOptionsAndLaterOperationsFail) {
+TEST(ManageDispatch, NoOperationListsTheOptionsAndAnUnknownOneFails) {
     auto snapshot = smallSystem();
     ManageRequest request;
     request.snapshot = snapshot.get();
@@ -366,7 +366,7 @@ TEST(ManageDispatch, NoOperationListsTheOptionsAndLaterOperationsFail) {
     EXPECT_NE(std::string::npos,
               table.find("\n-lang --language            - Language locale to use for display.\n"));
 
-    request.command = 44;  // events
+    request.command = 999;  // an id no operation carries
     EXPECT_EQ("operation not supported by this build\n",
               printed([&] { EXPECT_EQ(0, dispatchManageOperation(request)); }));
 }
