@@ -105,6 +105,10 @@ TEST_F(Events, FollowStartsTheProgramAndWritesTheSystemLogForCriticalEvents) {
     raise({"1016", "2"});  // critical
     raise({"1013", "0", "4"});
     ASSERT_TRUE(session.waitFor("Executing <" + program + ">\n", kWaitMs, 2)) << session.output();
+    // The programs run on their own: let both finish before the key ends follow mode, since closing the
+    // terminal hangs up whatever still runs on it.
+    for (int i = 0; i < 250 && testsupport::readFile(record).size() < 2 * (program.size() + 13); ++i)
+        usleep(20000);
     session.pressKey();
     EXPECT_EQ(session.waitExit(kWaitMs), 0);
 
@@ -112,10 +116,7 @@ TEST_F(Events, FollowStartsTheProgramAndWritesTheSystemLogForCriticalEvents) {
         "argv[0]:" + program + "\nargv[1]:alpha\nargv[2]:beta\nExecuting <" + program + ">\n";
     EXPECT_EQ(session.output(), "\n\nPROGRAM:    " + program + " alpha  beta\n" +
                                     "delay_time: 1, seqnum: 0, language_index: 0\n" + calls + calls);
-    // The program ran once for each critical event with its words as arguments (it may still be
-    // finishing: wait for its second line).
-    for (int i = 0; i < 250 && testsupport::readFile(record).size() < 2 * (program.size() + 13); ++i)
-        usleep(20000);
+    // The program ran once for each critical event with its words as arguments.
     EXPECT_EQ(testsupport::readFile(record), program + "|alpha|beta|\n" + program + "|alpha|beta|\n");
 
     // Two system log entries, event code = id | facility | error bits, with the arguments.
