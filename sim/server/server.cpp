@@ -1,7 +1,9 @@
 #include "server/server.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -124,6 +126,8 @@ struct Connection {
 // A connection's frames are handled only while less than this much of its replies is unsent: a client
 // that does not read its replies stops being read (back-pressure).
 constexpr std::size_t kMaxUnsentReplies = 1024 * 1024;
+// How long the loop looks for the next request before it sleeps.
+constexpr auto kSpinAfterRequest = std::chrono::microseconds(200);
 // After accept fails for want of descriptors, the listeners rest this long.
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 
@@ -137,6 +141,7 @@ struct Server::Impl {
     std::atomic<bool> stopping{false};
     std::map<std::string, Listener> listeners;  // device name (or ".control") -> its listening socket
     std::chrono::steady_clock::time_point acceptPausedUntil{};
+    std::chrono::steady_clock::time_point spinUntil{};  // see pollBriefly
     std::map<int, Connection> connections;
     std::vector<std::uint8_t> chunk = std::vector<std::uint8_t>(kReadChunk);  // the loop's read buffer
     std::tuple<std::uint64_t, std::size_t, bool> savedFingerprint{};
@@ -315,6 +320,26 @@ struct Server::Impl {
         return serve(connection);
     }
 
+    // A driver answers in the caller's own time; a simulator that sleeps between requests makes every
+    // round trip pay a wake-up, which on a virtual machine costs more than serving the request. So after
+    // a request the loop keeps looking for the next one for a moment (yielding the processor meanwhile)
+    // before it sleeps: a client's requests come in bursts.
+    int pollBriefly(std::vector<pollfd>& polled, int timeout) {
+        if (timeout != 0 && std::chrono::steady_clock::now() < spinUntil) {
+            while (std::chrono::steady_clock::now() < spinUntil) {
+                const int ready = ::poll(polled.data(), polled.size(), 0);
+                if (ready != 0) {
+                    if (ready > 0) spinUntil = std::chrono::steady_clock::now() + kSpinAfterRequest;
+                    return ready;
+                }
+                sched_yield();
+            }
+        }
+        const int ready = ::poll(polled.data(), polled.size(), timeout);
+        if (ready > 0) spinUntil = std::chrono::steady_clock::now() + kSpinAfterRequest;
+        return ready;
+    }
+
     void loop() {
         while (!stopping.load()) {
             std::vector<pollfd> polled;
@@ -339,7 +364,7 @@ struct Server::Impl {
                 short events = connection.sending() ? POLLOUT : POLLIN;
                 polled.push_back({fd, events, 0});
             }
-            int ready = ::poll(polled.data(), polled.size(), timeout);
+            int ready = pollBriefly(polled, timeout);
             if (ready < 0) {
                 if (errno == EINTR) continue;
                 std::perror("rorudo-sim: poll");
@@ -421,6 +446,12 @@ bool Server::listen(std::string* error) {
 }
 
 void Server::run() {
+#if defined(__GLIBC__)
+    // Every device open is a connection whose buffers (up to a 64 KiB reply) are freed when it is dropped.
+    // Left at its default, glibc hands the heap top back to the system at each drop and the next reply
+    // faults it in again: a third of the simulator's time per request.
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
     impl_->loop();
     impl_->state.tick();
     impl_->saveState();
