@@ -8,6 +8,7 @@
 #include "cli/help_pages.h"
 #include "cli/log_option.h"
 #include "cli/top_level_table.h"
+#include "config/kx_core.h"
 #include "frontend/option_table.h"
 #include "frontend/output.h"
 #include "platform/platform.h"
@@ -76,6 +77,7 @@ int runEntryPoint(int argc, const char* const* argv) {
         return 1;
     }
 
+    const KX_ConfigReplyArea replyArea;  // one reply area for every configuration read of the command
     if (selectGroups(args.count, args.words) != 0) {
         closeLogFile();
         return 1;

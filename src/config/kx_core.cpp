@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 
 #include "channel/kxtl.h"
 #include "config/config_records.h"
@@ -97,10 +98,30 @@ void KX_Core::KX_GetPrevConfig(std::uint32_t selector) {
     readAndDecode("KX_Core::KX_GetPrevConfig", selector, ConfigLayout::kPrevious);
 }
 
+namespace {
+constexpr std::uint64_t kReplyAreaSize = KX_CONFIG_REPLY_SIZE + KX_PAGE_SIZE;
+void* sharedReplyArea = nullptr;  // the live KX_ConfigReplyArea's block, if any
+}  // namespace
+
+KX_ConfigReplyArea::KX_ConfigReplyArea() : block_(KXTL_Alloc(kReplyAreaSize, "KX_ConfigReplyArea")) {
+    if (sharedReplyArea == nullptr) sharedReplyArea = block_;
+}
+
+KX_ConfigReplyArea::~KX_ConfigReplyArea() {
+    if (sharedReplyArea == block_) sharedReplyArea = nullptr;
+    if (block_ != nullptr) KXTL_Free(block_);
+}
+
 void KX_Core::readAndDecode(const char* tag, std::uint64_t selector, ConfigLayout layout) {
-    TrackedBlock block(KX_CONFIG_REPLY_SIZE + KX_PAGE_SIZE, tag);
-    if (!block.ok()) return;
-    unsigned char* reply = block.pageAligned(KX_CONFIG_REPLY_SIZE);
+    std::optional<TrackedBlock> own;
+    void* area = sharedReplyArea;
+    if (area == nullptr) {
+        own.emplace(kReplyAreaSize, tag);
+        if (!own->ok()) return;
+        area = own->get();
+    }
+    unsigned char* reply = KXTL_PageAlign(area);
+    std::memset(reply, 0, KX_CONFIG_REPLY_SIZE);
     // The status is not checked: a failed read leaves a cleared reply beyond the request header, which
     // decodes as an empty configuration.
     KX_ConfigRead(reply, KX_CONFIG_REPLY_SIZE, KX_READ_CONFIG, selector);

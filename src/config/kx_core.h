@@ -35,6 +35,21 @@ inline constexpr std::uint32_t KX_CONFIG_RECORDS_OFFSET = 512;
 inline constexpr std::uint32_t KX_PAGE_SIZE = 4096;      // device buffers are aligned to it
 inline constexpr std::uint32_t KX_CHANNEL_SECTOR = 512;  // transfers start at channel id × 512
 
+// While one lives, every configuration read shares its reply area instead of allocating a fresh one. A
+// command reads the configuration several times (discovery, the group, the command's own view), and on a
+// virtual machine the sixteen page faults of a fresh 64 KiB area cost more than the read itself. The entry
+// point holds one for the command; reads never nest, and at most one lives at a time.
+class KX_ConfigReplyArea {
+  public:
+    KX_ConfigReplyArea();
+    ~KX_ConfigReplyArea();
+    KX_ConfigReplyArea(const KX_ConfigReplyArea&) = delete;
+    KX_ConfigReplyArea& operator=(const KX_ConfigReplyArea&) = delete;
+
+  private:
+    void* block_;
+};
+
 // Selects that the constructor opens nothing: the object starts empty, with its names built, for decoding
 // a reply that did not come from a device (tests, fuzzing).
 struct KX_DetachedCore {};

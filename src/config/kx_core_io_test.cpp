@@ -194,4 +194,31 @@ TEST(KxCoreIo, EveryTrackedBlockIsReleased) {
     for (void* block : blocks) KXTL_Free(block);
 }
 
+// Reads sharing one reply area: a second reply that ends before the records (a driver with nothing to
+// report) decodes as an empty configuration, not as what the first read left there, and the area is the
+// only block left until it goes.
+TEST(KxCoreIo, SharedReplyAreaIsClearedForEveryRead) {
+    const ScriptedDriver::Script answerOnce = refusingDriver(0, 1);
+    int configReads = 0;
+    ScriptedDriver driver(kChannel, [&](const Transfer& t, const std::vector<Transfer>& before) {
+        if (t.isRead && lastReadCode(before) == KX_READ_CONFIG && ++configReads > 1)
+            return ScriptedDriver::Answer{0, Bytes(KX_CONFIG_RECORDS_OFFSET, 0)};
+        return answerOnce(t, before);
+    });
+    {
+        const KX_ConfigReplyArea area;
+        {
+            KX_Core first(".", "Core1");
+            EXPECT_EQ(1u, first.controllerCount);
+        }
+        {
+            KX_Core second(".", "Core1");
+            EXPECT_EQ(0u, second.controllerCount);
+            EXPECT_EQ(0u, second.generation);
+        }
+        EXPECT_EQ(1u, KXTL_AllocCount());
+    }
+    EXPECT_EQ(0u, KXTL_AllocCount());
+}
+
 }  // namespace

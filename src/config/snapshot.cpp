@@ -1,7 +1,5 @@
 #include "config/snapshot.h"
 
-#include <new>
-
 #include "channel/group_record.h"
 #include "channel/kx_status.h"
 #include "config/config_text.h"
@@ -12,7 +10,7 @@ namespace {
 
 constexpr std::uint32_t kTextCapacity = 524288;
 
-// The loader's one allocation: the text and the token buffer are as large as the text may be, so no
+// The loader's work area: the text and the token buffer are as large as the text may be, so no
 // token is ever cut.
 struct SnapshotWorkArea {
     char text[kTextCapacity];
@@ -32,16 +30,16 @@ int LoadConfigSnapshot(const KX_GroupRecord* group, ConfigSnapshot* snapshot, Sn
     if (group == nullptr) return 0;
 
     // Not cleared: the text is terminated where the writer ends it and the tokenizer reads no further, so
-    // only the pages the text and its tokens use are ever touched.
-    SnapshotWorkArea* work = new (std::nothrow) SnapshotWorkArea;
-    if (work == nullptr) return 0;
+    // only the pages the text and its tokens use are ever touched, and a second load reuses them. Loads
+    // never nest.
+    static SnapshotWorkArea workArea;
+    SnapshotWorkArea* work = &workArea;
     work->text[0] = '\0';
     int result = 0;
     if (KX_ApiGetCoreConfigString(group, work->text, kTextCapacity, false, true, false) == KX_STS_SUCCESS) {
         startConfigTokenizer(&work->tokenizer, work->text, kTextCapacity, work->token, kTextCapacity);
         result = parseConfigSnapshot(&work->tokenizer, snapshot, error);
     }
-    delete work;
     return result;
 }
 
