@@ -32,8 +32,11 @@ HandlerResult deleteLogicalDevice(RequestContext& context) {
     std::erase_if(model.logicalDevices, [&](const LogicalDevice& d) { return gone.count(d.id) != 0; });
     for (LogicalDevice& device : model.logicalDevices) {
         std::erase_if(device.parents, [&](std::uint64_t id) { return gone.count(id) != 0; });
-        if (gone.count(device.copySource) != 0) device.copySource = 0;
-        if (gone.count(device.copyDestination) != 0) device.copyDestination = 0;
+        if (gone.count(device.copySource) != 0 || gone.count(device.copyDestination) != 0) {
+            // Its copy partner is gone: the link and the copy task end with it.
+            device.copySource = device.copyDestination = 0;
+            if (device.task.kind == TaskKind::Copy) device.task = Task{};
+        }
     }
     advanceGeneration(model);
     return {};
