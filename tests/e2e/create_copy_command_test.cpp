@@ -27,11 +27,9 @@ constexpr std::uint64_t kDestinationId = 0x305e4b84529b6dedull;
 const char kListHead[] =
     "<ARRAY LIST>\n\n"
     "A    Type    OS Name   Sys  State     Size   Hide        Id             Task       Task State     %   "
-    "CA "
-    "Scan                Name\n"
+    "CA Scan                Name\n"
     "-- -------- ---------- --- --------- ------- ---- ------------------ ------------ ------------- ----- "
-    "-- "
-    "---- -------------------------------\n";
+    "-- ---- -------------------------------\n";
 
 // The array list of `vezer -M -qa`, from its heading to the end.
 std::string arrayList(const testsupport::Simulator& sim) {
@@ -62,8 +60,12 @@ class CreateCopy : public ::testing::Test {
     }
     void advance(const char* seconds) { ASSERT_EQ(0, sim_.ctl({"clock", "advance", seconds}).exitStatus); }
     // Starts a copy of array 1 onto disks 3 and 4 and follows it on the clock until 200 seconds later,
-    // when it has completed: the array list at the start and half way, and the link both arrays show.
+    // when it has completed: the array list before, at the start and half way, and the link both arrays
+    // show.
     void copyOnTheClock(bool unlink) {
+        EXPECT_EQ(std::string(kListHead) + kRow1 + kNoTask + "Mail\n" + kRow2 +
+                      "CREATE       STARTED       00.00 RW No                 ...\n",
+                  arrayList(sim_));
         std::vector<std::string> words{"-CC", "-a", "1", "-r1", "-d", "3", "4"};
         if (unlink) words.push_back("-ul");
         ASSERT_EQ("\n\ndestination array created successfully\ncopy started\n",
@@ -72,15 +74,16 @@ class CreateCopy : public ::testing::Test {
         ASSERT_EQ(1u, copies.size());
         EXPECT_EQ(unlink ? 1u : 0u, copies[0].u32(80));
 
-        for (const char* progress : {"00.00", "50.00"}) {
-            if (progress[0] == '5') advance("100");
-            EXPECT_EQ(std::string(kListHead) + kRow1 + "COPY         STARTED       " + progress +
-                          " RW No                 Mail\n" + kRow2 + "CREATE       STARTED       " + progress +
-                          " RW No                 ...\n" + kRow3 + "COPY         STARTED       " + progress +
-                          " RW No                 ...\n",
-                      arrayList(sim_))
-                << progress;
-        }
+        // Both arrays run the copy, at the pace of array 2's initialisation.
+        const auto running = [](const std::string& progress) {
+            return std::string(kListHead) + kRow1 + "COPY         STARTED       " + progress +
+                   " RW No                 Mail\n" + kRow2 + "CREATE       STARTED       " + progress +
+                   " RW No                 ...\n" + kRow3 + "COPY         STARTED       " + progress +
+                   " RW No                 ...\n";
+        };
+        EXPECT_EQ(running("00.00"), arrayList(sim_));
+        advance("100");
+        EXPECT_EQ(running("50.00"), arrayList(sim_));
         // Both arrays name the copy's source and destination.
         for (const char* array : {"1", "3"}) {
             const std::string verbose = sim_.runVezer({"-M", "-q", "-a", array, "-v"}).standardOutput;
