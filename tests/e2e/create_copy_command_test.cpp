@@ -266,13 +266,11 @@ TEST(CreateCopyForeignSource, RefusedBeforeAnyRequest) {
     const auto result = sim.runVezer({"-CC", "-a", "1", "-r1", "-d", "3", "4"});
     EXPECT_EQ("\n\narray 1 - this option is not supported on third party arrays \n", result.standardOutput);
     EXPECT_EQ(1, result.exitStatus);
-    // Only configuration reads: no create information, create or copy.
+    // Only configuration reads (read code 4096): no create information, create or copy.
     const auto requests = testsupport::requestWrites(sim);
     EXPECT_FALSE(requests.empty());
-    for (const JournalEntry& request : requests) {
-        EXPECT_TRUE(request.isCommand(1)) << request.u32(0);
-        EXPECT_FALSE(request.isReadRequest(4109));
-    }
+    for (const JournalEntry& request : requests)
+        EXPECT_TRUE(request.isReadRequest(4096)) << request.u32(0) << " " << request.u32(32);
     EXPECT_EQ(1u, dump(sim).at("logicalDevices").size());
 }
 
