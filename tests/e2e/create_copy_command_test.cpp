@@ -274,4 +274,25 @@ TEST(CreateCopyForeignSource, RefusedBeforeAnyRequest) {
     EXPECT_EQ(1u, dump(sim).at("logicalDevices").size());
 }
 
+// One copy runs for both arrays: pausing it from the destination holds both, resuming it from the source
+// moves both again.
+TEST_F(CreateCopy, PausedAndResumedFromEitherArray) {
+    ASSERT_EQ(0, sim_.runVezer({"-CC", "-a", "1", "-r1", "-d", "3", "4"}).exitStatus);
+    EXPECT_EQ("\n\npause command sent to task on array 3\n",
+              sim_.runVezer({"-M", "-t", "pause", "-a", "3"}).standardOutput);
+    advance("100");
+    EXPECT_EQ(std::string(kListHead) + kRow1 +
+                  "COPY         PAUSED        00.00 RW No                 Mail\n" + kRow2 +
+                  "CREATE       STARTED       50.00 RW No                 ...\n" + kRow3 +
+                  "COPY         PAUSED        00.00 RW No                 ...\n",
+              arrayList(sim_));
+    EXPECT_EQ("\n\nresume command sent to task on array 1\n",
+              sim_.runVezer({"-M", "-t", "resume", "-a", "1"}).standardOutput);
+    advance("100");
+    EXPECT_EQ(std::string(kListHead) + kRow1 +
+                  "COPY         STARTED       50.00 RW No                 Mail\n" + kRow2 + kNoTask +
+                  "...\n" + kRow3 + "COPY         STARTED       50.00 RW No                 ...\n",
+              arrayList(sim_));
+}
+
 }  // namespace
