@@ -295,4 +295,15 @@ TEST_F(CreateCopy, PausedAndResumedFromEitherArray) {
               arrayList(sim_));
 }
 
+// Deleting the destination while the copy runs ends the copy and the link on the source as well.
+TEST_F(CreateCopy, DeletingTheDestinationEndsTheCopy) {
+    ASSERT_EQ(0, sim_.runVezer({"-CC", "-a", "1", "-r1", "-d", "3", "4"}).exitStatus);
+    EXPECT_EQ("\n\ndeleting array 3\n", sim_.runVezer({"-D", "-a", "3", "--no-ask"}).standardOutput);
+    EXPECT_EQ(std::string(kListHead) + kRow1 + kNoTask + "Mail\n" + kRow2 +
+                  "CREATE       STARTED       00.00 RW No                 ...\n",
+              arrayList(sim_));
+    using Link = std::pair<std::uint64_t, std::uint64_t>;
+    EXPECT_EQ((std::vector<Link>{{0, 0}, {0, 0}}), links());
+}
+
 }  // namespace
