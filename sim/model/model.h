@@ -122,6 +122,7 @@ struct Task {
     std::uint32_t ratePerSecond = 0;  // progress gained per second of the clock while started
     std::uint64_t protectStart = 0;
     std::uint32_t protectSize = 0;
+    bool unlinkWhenDone = false;  // a copy: unlink the two arrays when it completes (the copy's unlink flag)
 };
 
 struct LogicalDevice {
@@ -141,6 +142,7 @@ struct LogicalDevice {
     std::uint32_t preferredElement = 0;
     std::uint32_t distributedSpares = 0;
     std::uint64_t generation = 1;
+    // Both arrays of a copy carry the same pair: the source's id and the destination's id.
     std::uint64_t copySource = 0;
     std::uint64_t copyDestination = 0;
     bool systemVolume = false;  // holds the host's system directory (the OS mapping reports it)

@@ -210,7 +210,8 @@ json taskToJson(const Task& t) {
                 {"progress", t.progress},
                 {"ratePerSecond", t.ratePerSecond},
                 {"protectStart", t.protectStart},
-                {"protectSize", t.protectSize}};
+                {"protectSize", t.protectSize},
+                {"unlinkWhenDone", t.unlinkWhenDone}};
 }
 
 Task taskFromJson(const json& j) {
@@ -222,6 +223,7 @@ Task taskFromJson(const json& j) {
     read(j, "ratePerSecond", &t.ratePerSecond);
     read(j, "protectStart", &t.protectStart);
     read(j, "protectSize", &t.protectSize);
+    read(j, "unlinkWhenDone", &t.unlinkWhenDone);
     return t;
 }
 

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "model/array_copy.h"
 #include "model/level.h"
 
 namespace sim {
@@ -148,8 +149,11 @@ std::size_t completeTask(Model& model, std::size_t index) {
     LogicalDevice& device = model.logicalDevices[index];
     TaskKind kind = device.task.kind;
     std::uint16_t route = device.deviceRoute;
-    device.task = Task{};
     std::size_t next = index + 1;
+    if (kind == TaskKind::Copy)
+        completeCopy(model, device);
+    else
+        device.task = Task{};
     // A finished transform leaves only its destination, the part that follows the source.
     if (kind == TaskKind::Transform && next < model.logicalDevices.size() &&
         model.logicalDevices[next].deviceRoute == route) {
@@ -309,6 +313,7 @@ void advanceClock(Model& model, double seconds) {
             continue;
         }
         task.progress = std::min(kFullProgress, task.progress + task.ratePerSecond * seconds);
+        if (task.kind == TaskKind::Copy) followCopy(model, model.logicalDevices[index]);
         index = task.progress >= kFullProgress ? completeTask(model, index) : index + 1;
     }
 }

@@ -3,8 +3,19 @@
 namespace sim {
 namespace {
 
-bool isArray(const LogicalDevice& device) {
-    return device.parents.empty();
+// The arrays the driver exposes to the host, one each, in model order: logical devices without a parent,
+// less the second part of an array (a transform's destination, which follows its source under the same
+// route and is no disk of its own until the transform completes).
+std::vector<const LogicalDevice*> exposedArrays(const Model& model) {
+    std::vector<const LogicalDevice*> arrays;
+    const LogicalDevice* previous = nullptr;
+    for (const LogicalDevice& device : model.logicalDevices) {
+        const bool secondPart = previous != nullptr && previous->deviceRoute == device.deviceRoute &&
+                                previous->coreRoute == device.coreRoute;
+        previous = &device;
+        if (device.parents.empty() && !secondPart) arrays.push_back(&device);
+    }
+    return arrays;
 }
 bool isHidden(const LogicalDevice& device) {
     return (device.attributes & kAttributeHidden) != 0;
@@ -16,12 +27,11 @@ std::vector<HostVolume> configuredVolumes(const Model& model) {
     HostVolume system{'C', {}};
     std::vector<HostVolume> others;
     char next = 'D';
-    for (const LogicalDevice& device : model.logicalDevices) {
-        if (!isArray(device)) continue;
-        if (device.systemVolume) {
-            system.arrays.push_back(device.deviceRoute);
+    for (const LogicalDevice* device : exposedArrays(model)) {
+        if (device->systemVolume) {
+            system.arrays.push_back(device->deviceRoute);
         } else if (next <= 'Z') {
-            others.push_back(HostVolume{next++, {device.deviceRoute}});
+            others.push_back(HostVolume{next++, {device->deviceRoute}});
         }
     }
     std::vector<HostVolume> volumes{system};
@@ -37,10 +47,10 @@ int plainDiskPort(const Model& model) {
 
 std::vector<PhysicalDrive> physicalDrives(const Model& model) {
     std::vector<PhysicalDrive> drives;
-    for (const LogicalDevice& device : model.logicalDevices) {
-        if (!isArray(device) || isHidden(device)) continue;
+    for (const LogicalDevice* device : exposedArrays(model)) {
+        if (isHidden(*device)) continue;
         drives.push_back(PhysicalDrive{model.host.scsiPort, static_cast<std::uint8_t>(drives.size()),
-                                       device.deviceRoute, device.capacity});
+                                       device->deviceRoute, device->capacity});
     }
     drives.push_back(PhysicalDrive{plainDiskPort(model), 0, -1, 976773168});
     return drives;

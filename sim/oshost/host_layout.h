@@ -25,7 +25,8 @@ struct VolumeLayout {
 // The port of the plain disk's adapter: 0, or 1 when the driver's adapter is on port 0.
 int plainDiskPort(const Model& model);
 
-// Physical drives 0, 1, ...: the arrays that are not hidden in model order, then the plain disk.
+// Physical drives 0, 1, ...: the arrays that are not hidden in model order, then the plain disk. An array
+// is one drive also while a transform runs on it (its two parts share the drive).
 std::vector<PhysicalDrive> physicalDrives(const Model& model);
 
 // The volumes served: the scenario's, or C: over the system arrays (the plain disk when there are none)

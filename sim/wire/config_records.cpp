@@ -8,17 +8,20 @@
 namespace sim {
 namespace {
 
+// The head that the controller, physical device and SEP records share: tag, id, device and core route.
+constexpr std::size_t kHeadTag = 0, kHeadId = 4, kHeadDeviceRoute = 12, kHeadCoreRoute = 14;
+
 // Controller record.
-constexpr std::size_t kCtlTag = 0, kCtlKeptId = 4, kCtlDeviceRoute = 12, kCtlCoreRoute = 14, kCtlName = 36,
-                      kCtlNameWidth = 16, kCtlBiosBuild = 56, kCtlBiosBuildWidth = 32, kCtlMaxArraySize = 88,
-                      kCtlSerial = 96, kCtlPorts = 104, kCtlPciVendor = 108, kCtlPciDevice = 110,
-                      kCtlNumber = 112, kCtlPciSubVendor = 116, kCtlPciSubDevice = 118, kCtlSasAddress = 120;
+constexpr std::size_t kCtlName = 36, kCtlNameWidth = 16, kCtlBiosBuild = 56, kCtlBiosBuildWidth = 32,
+                      kCtlMaxArraySize = 88, kCtlSerial = 96, kCtlPorts = 104, kCtlPciVendor = 108,
+                      kCtlPciDevice = 110, kCtlNumber = 112, kCtlPciSubVendor = 116, kCtlPciSubDevice = 118,
+                      kCtlSasAddress = 120;
 
 // Physical device record.
-constexpr std::size_t kPdTag = 0, kPdId = 4, kPdDeviceRoute = 12, kPdCoreRoute = 14, kPdCapacity = 28,
-                      kPdType = 36, kPdState = 44, kPdSpare = 48, kPdFeatures = 84, kPdPortType = 88,
-                      kPdFirmware = 128, kPdFirmwareWidth = 8, kPdIdentity = 136, kPdIdentityWidth = 64,
-                      kPdLargestFree = 200, kPdTotalFree = 208, kPdVendor = 216, kPdVendorWidth = 8;
+constexpr std::size_t kPdCapacity = 28, kPdType = 36, kPdState = 44, kPdSpare = 48, kPdFeatures = 84,
+                      kPdPortType = 88, kPdFirmware = 128, kPdFirmwareWidth = 8, kPdIdentity = 136,
+                      kPdIdentityWidth = 64, kPdLargestFree = 200, kPdTotalFree = 208, kPdVendor = 216,
+                      kPdVendorWidth = 8;
 constexpr std::uint32_t kGlobalSpareFlag = 256;
 
 // Identity string.
@@ -43,9 +46,16 @@ constexpr std::size_t kElDiskId = 0, kElDeviceRoute = 8, kElCoreRoute = 10, kElO
 constexpr std::size_t kRefId = 0, kRefDeviceRoute = 8, kRefCoreRoute = 10;
 
 // SEP record.
-constexpr std::size_t kSepTag = 0, kSepId = 4, kSepDeviceRoute = 12, kSepCoreRoute = 14, kSepVendor = 20,
-                      kSepVendorWidth = 8, kSepProduct = 28, kSepProductWidth = 16, kSepRevision = 44,
-                      kSepRevisionWidth = 4, kSepSerial = 48, kSepSerialWidth = 8;
+constexpr std::size_t kSepVendor = 20, kSepVendorWidth = 8, kSepProduct = 28, kSepProductWidth = 16,
+                      kSepRevision = 44, kSepRevisionWidth = 4, kSepSerial = 48, kSepSerialWidth = 8;
+
+void putHead(std::vector<std::uint8_t>& out, std::uint32_t tag, std::uint64_t id, std::uint16_t deviceRoute,
+             std::uint16_t coreRoute) {
+    le::put32(out, kHeadTag, tag);
+    le::put64(out, kHeadId, id);
+    le::put16(out, kHeadDeviceRoute, deviceRoute);
+    le::put16(out, kHeadCoreRoute, coreRoute);
+}
 
 void putReference(std::vector<std::uint8_t>& out, std::size_t at, std::uint64_t id, std::uint16_t deviceRoute,
                   std::uint16_t coreRoute) {
@@ -58,10 +68,7 @@ void putReference(std::vector<std::uint8_t>& out, std::size_t at, std::uint64_t 
 
 std::vector<std::uint8_t> encodeController(const Controller& c) {
     std::vector<std::uint8_t> out(kControllerRecordSize, 0);
-    le::put32(out, kCtlTag, kTagController);
-    le::put64(out, kCtlKeptId, c.keptId);
-    le::put16(out, kCtlDeviceRoute, c.deviceRoute);
-    le::put16(out, kCtlCoreRoute, c.coreRoute);
+    putHead(out, kTagController, c.keptId, c.deviceRoute, c.coreRoute);
     le::putText(out, kCtlName, kCtlNameWidth, c.name);
     le::putText(out, kCtlBiosBuild, kCtlBiosBuildWidth, c.biosBuild);
     le::put64(out, kCtlMaxArraySize, c.maxArraySize);
@@ -93,10 +100,7 @@ std::vector<std::uint8_t> diskIdentity(const Disk& disk) {
 std::vector<std::uint8_t> encodeDisk(const Model& model, const Disk& disk, Layout layout) {
     bool current = layout == Layout::Current;
     std::vector<std::uint8_t> out(current ? kDiskRecordSize : kPreviousDiskRecordSize, 0);
-    le::put32(out, kPdTag, kTagPhysicalDevice);
-    le::put64(out, kPdId, disk.id);
-    le::put16(out, kPdDeviceRoute, disk.deviceRoute);
-    le::put16(out, kPdCoreRoute, disk.coreRoute);
+    putHead(out, kTagPhysicalDevice, disk.id, disk.deviceRoute, disk.coreRoute);
     le::put64(out, kPdCapacity, disk.capacity);
     le::put32(out, kPdType, diskKindCode(disk.kind));
     le::put32(out, kPdState, diskStateCode(disk.state));
@@ -179,10 +183,7 @@ std::vector<std::uint8_t> encodeLogicalDevice(const Model& model, const LogicalD
 
 std::vector<std::uint8_t> encodeSep(const Sep& sep) {
     std::vector<std::uint8_t> out(kSepRecordSize, 0);
-    le::put32(out, kSepTag, kTagSep);
-    le::put64(out, kSepId, sep.id);
-    le::put16(out, kSepDeviceRoute, sep.deviceRoute);
-    le::put16(out, kSepCoreRoute, sep.coreRoute);
+    putHead(out, kTagSep, sep.id, sep.deviceRoute, sep.coreRoute);
     le::putText(out, kSepVendor, kSepVendorWidth, sep.vendor);
     le::putText(out, kSepProduct, kSepProductWidth, sep.product);
     le::putText(out, kSepRevision, kSepRevisionWidth, sep.revision);

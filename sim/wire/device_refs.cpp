@@ -11,6 +11,33 @@ bool entriesFit(const std::vector<std::uint8_t>& block, std::size_t at, std::uin
     return count != 0 && at <= block.size() && (block.size() - at) / kEntrySize >= count;
 }
 
+bool diskIdsAt(const std::vector<std::uint8_t>& block, std::size_t at, std::uint32_t count,
+               std::vector<std::uint64_t>* ids) {
+    if (at > block.size() || count > (block.size() - at) / kEntrySize) return false;
+    for (std::uint32_t i = 0; i < count; ++i) ids->push_back(le::get64(block, at + i * kEntrySize));
+    return true;
+}
+
+std::uint32_t listedArrays(Model& model, const std::vector<std::uint8_t>& block, std::size_t countAt,
+                           std::size_t entriesAt, std::uint32_t (*refuse)(const LogicalDevice&),
+                           std::set<ArrayRoute>* routes) {
+    constexpr std::uint32_t kAccepted = 1;
+    const std::uint32_t count = le::get32(block, countAt);
+    if (!entriesFit(block, entriesAt, count)) return status::kInvalidParameter;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const LogicalDevice* device = logicalDeviceAt(model, block, entriesAt + kEntrySize * i);
+        if (device == nullptr) return status::kLogicalDeviceNotFound;
+        if (refuse != nullptr)
+            if (const std::uint32_t why = refuse(*device); why != kAccepted) return why;
+        routes->insert({device->coreRoute, device->deviceRoute});
+    }
+    return kAccepted;
+}
+
+bool onRoutes(const std::set<ArrayRoute>& routes, const LogicalDevice& device) {
+    return routes.count({device.coreRoute, device.deviceRoute}) != 0;
+}
+
 LogicalDevice* logicalDeviceAt(Model& model, const std::vector<std::uint8_t>& block, std::size_t at) {
     const std::uint64_t id = le::get64(block, at);
     if (id == 0) return nullptr;

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "model/model.h"
@@ -31,6 +33,24 @@ inline constexpr std::size_t kEntrySize = 16;
 
 // Whether count entries starting at `at` lie inside the block (count 0 never fits: lists are not empty).
 bool entriesFit(const std::vector<std::uint8_t>& block, std::size_t at, std::uint32_t count);
+
+// The ids of count disk entries from `at` into *ids; false, with nothing read, when they run past the
+// block's end (no entries always fit).
+bool diskIdsAt(const std::vector<std::uint8_t>& block, std::size_t at, std::uint32_t count,
+               std::vector<std::uint64_t>* ids);
+
+// An array by its routes: {core route, device route}. Every part of an array shares them.
+using ArrayRoute = std::pair<std::uint16_t, std::uint16_t>;
+
+// The arrays a list request names: the count at countAt, the entries from entriesAt. Returns 7 when the
+// entries do not fit, 10 for an entry that names no reported array, the first refusal of refuse (when
+// given; 1 accepts), else 1 with the arrays' routes in *routes.
+std::uint32_t listedArrays(Model& model, const std::vector<std::uint8_t>& block, std::size_t countAt,
+                           std::size_t entriesAt, std::uint32_t (*refuse)(const LogicalDevice&),
+                           std::set<ArrayRoute>* routes);
+
+// Whether the device is a part of one of the arrays.
+bool onRoutes(const std::set<ArrayRoute>& routes, const LogicalDevice& device);
 
 // The logical device whose id is at `at`, or null.
 LogicalDevice* logicalDeviceAt(Model& model, const std::vector<std::uint8_t>& block, std::size_t at);

@@ -4,7 +4,8 @@
 //   2  RAID1, check started at 7.5 %, TP 20   -> CHECK STARTED 07.50, priority 9
 //   3  RAID0 being transformed into a RAID5 (two logical devices with the same route), paused at 50 %,
 //      TP 95                                  -> Source Type and Destination Type, priority 1
-//   4  RAID1 copying to array 5 at 12.345 %    -> COPY 4->5, 12.35
+//   4  RAID1 copying to array 5 at 12.345 %    -> COPY 4->5, 12.35; physical drive 2 (array 3 is one drive
+//                                                 while it transforms)
 //   5  hidden VOLUME, the copy's destination, reference count 2
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ A    Type    OS Name   Sys  State     Size   Hide        Id             Task    
  1    RAID5     Hidden No  NORMAL    409.6GB YES  0x4c00000000000001 no task           ...       ...  RW No               Archive
  2    RAID1          0 No  NORMAL    204.8GB NO   0x4c00000000000002 CHECK        STARTED       07.50 RW No                 ...
  3    RAID0          1 No  NORMAL    204.8GB NO   0x4c00000000000003 TRANSFORM    PAUSED        50.00 RW No               Scratch
- 4    RAID1          3 No  NORMAL    153.6GB NO   0x4c00000000000004 COPY         STARTED       12.35 RW No                 Mail
+ 4    RAID1          2 No  NORMAL    153.6GB NO   0x4c00000000000004 COPY         STARTED       12.35 RW No                 Mail
  5   VOLUME     Hidden No  NORMAL    153.6GB YES  0x4c00000000000005 no task           ...       ...  RW No                 ...
 )golden";
 
@@ -176,7 +177,7 @@ Disk  State     Type         Type        Speed   Size    Space  Space   S  Featu
 
 <ARRAY:4>
 
-      OS Name: .......... 3
+      OS Name: .......... 2
       System Device: .... No 
    Array name: .......... "Mail"
            Id: .......... 0x4c00000000000004

@@ -5,10 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "request_journal.h"
+#include "array_journal_fields.h"
+#include "support/journal.h"
 #include "support/simulator.h"
 
 namespace {
+
+using arraytests::dump;
+using arraytests::u16;
+using arraytests::u64;
+using testsupport::commandWrites;
+using testsupport::JournalEntry;
 
 constexpr std::uint64_t kTestDiskId = 0x5000000000000000ull;  // create_disks.json: disk n is this + n
 
@@ -26,13 +33,14 @@ class Split : public ::testing::Test {
             const auto result = sim_.runVezer(words);
             ASSERT_EQ(0, result.exitStatus) << result.standardOutput;
         }
-        ASSERT_EQ(0, sim_.ctl({"journal", "--clear"}).exitStatus);
+        testsupport::clearJournal(sim_);
     }
     std::uint64_t arrayId(std::size_t index) {
-        return journal::dump(sim_).at("logicalDevices").at(index).at("id").get<std::uint64_t>();
+        return dump(sim_).at("logicalDevices").at(index).at("id").get<std::uint64_t>();
     }
 
-    testsupport::Simulator sim_{testsupport::defaultSimulatorOptions(journal::scenario("create_disks.json"))};
+    testsupport::Simulator sim_{
+        testsupport::defaultSimulatorOptions(arraytests::scenario("create_disks.json"))};
 };
 
 TEST_F(Split, MirrorSplitByDefault) {
@@ -40,22 +48,22 @@ TEST_F(Split, MirrorSplitByDefault) {
     const auto result = sim_.runVezer({"-S", "-a", "1", "--default"});
     EXPECT_EQ("\n\ndefault split completed successfully\n", result.standardOutput);
     EXPECT_EQ(0, result.exitStatus);
-    const auto sent = journal::requests(sim_, 14);
+    const auto sent = commandWrites(sim_, 14);
     ASSERT_EQ(1u, sent.size());
-    const journal::Request& s = sent[0];
-    EXPECT_EQ(1024u, s.data.size());
+    const JournalEntry& s = sent[0];
+    EXPECT_EQ(1024u, s.length);
     EXPECT_EQ(1u, s.u32(16));
     EXPECT_EQ(7158u, s.u32(32));
-    EXPECT_EQ(id, s.u64(36));
-    EXPECT_EQ(1u, s.u16(44));
-    EXPECT_EQ(1u, s.u16(46));
+    EXPECT_EQ(id, u64(s, 36));
+    EXPECT_EQ(1u, u16(s, 44));
+    EXPECT_EQ(1u, u16(s, 46));
     EXPECT_EQ(0u, s.u32(52));
     EXPECT_EQ(0u, s.u32(56));
     EXPECT_EQ(0u, s.u32(60));
     EXPECT_EQ(1u, s.u32(64));
-    EXPECT_EQ(1u, journal::requests(sim_, 16).size());
+    EXPECT_EQ(1u, commandWrites(sim_, 16).size());
 
-    const nlohmann::json devices = journal::dump(sim_).at("logicalDevices");
+    const nlohmann::json devices = dump(sim_).at("logicalDevices");
     ASSERT_EQ(5u, devices.size());
     EXPECT_EQ("VOLUME", devices[0].at("level"));
     EXPECT_EQ(kTestDiskId + 1, devices[0].at("elements")[0].at("diskId").get<std::uint64_t>());
@@ -70,20 +78,20 @@ TEST_F(Split, ChosenDisksInElementOrder) {
     const auto result = sim_.runVezer({"-S", "-a", "2", "-d", "6", "4", "-nh"});
     EXPECT_EQ("\n\nadvanced split completed successfully\n", result.standardOutput);
     EXPECT_EQ(0, result.exitStatus);
-    const auto sent = journal::requests(sim_, 14);
+    const auto sent = commandWrites(sim_, 14);
     ASSERT_EQ(1u, sent.size());
-    const journal::Request& s = sent[0];
-    EXPECT_EQ(1536u, s.data.size());
-    EXPECT_EQ(arrayId(1), s.u64(36));
+    const JournalEntry& s = sent[0];
+    EXPECT_EQ(1536u, s.length);
+    EXPECT_EQ(arrayId(1), u64(s, 36));
     EXPECT_EQ(2u, s.u32(52));
     EXPECT_EQ(2u, s.u32(56));
     EXPECT_EQ(1u, s.u32(60));
     EXPECT_EQ(0u, s.u32(64));
-    EXPECT_EQ(kTestDiskId + 4, s.u64(68));
-    EXPECT_EQ(4u, s.u16(76));
-    EXPECT_EQ(kTestDiskId + 6, s.u64(84));
+    EXPECT_EQ(kTestDiskId + 4, u64(s, 68));
+    EXPECT_EQ(4u, u16(s, 76));
+    EXPECT_EQ(kTestDiskId + 6, u64(s, 84));
 
-    const nlohmann::json devices = journal::dump(sim_).at("logicalDevices");
+    const nlohmann::json devices = dump(sim_).at("logicalDevices");
     ASSERT_EQ(5u, devices.size());
     EXPECT_EQ("RAID0", devices[1].at("level"));
     EXPECT_EQ(kTestDiskId + 5, devices[1].at("elements")[1].at("diskId").get<std::uint64_t>());
@@ -128,8 +136,8 @@ TEST_F(Split, RefusedCommandLines) {
     const auto result = sim_.runVezer({"-S", "-a", "1", "--default"});
     EXPECT_EQ("\n\nerror splitting array, check arguments\n", result.standardOutput);
     EXPECT_EQ(1, result.exitStatus);
-    EXPECT_TRUE(journal::requests(sim_, 16).empty());
-    EXPECT_EQ(4u, journal::dump(sim_).at("logicalDevices").size());
+    EXPECT_TRUE(commandWrites(sim_, 16).empty());
+    EXPECT_EQ(4u, dump(sim_).at("logicalDevices").size());
 }
 
 // An array behind a drive letter is not split.
@@ -142,7 +150,7 @@ TEST(SplitMounted, RefusedWhileMounted) {
         "performing the split operation.\n",
         result.standardOutput);
     EXPECT_EQ(1, result.exitStatus);
-    EXPECT_TRUE(journal::requests(sim, 14).empty());
+    EXPECT_TRUE(commandWrites(sim, 14).empty());
 }
 
 }  // namespace

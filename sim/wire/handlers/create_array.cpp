@@ -7,13 +7,13 @@
 // reply is the request with the largest size in MiB as u64 at 20. A disk entry is 16 bytes: the disk's id
 // u64, then its device and core route u16.
 #include "model/array_create.h"
+#include "wire/device_refs.h"
 #include "wire/le.h"
 #include "wire/request.h"
 
 namespace sim {
 namespace {
 
-constexpr std::size_t kEntrySize = 16;
 constexpr std::uint32_t kMaxSpareEntries = 4;  // a fifth would overlap the first member
 constexpr std::uint32_t kInvalidParameter = 7;
 
@@ -30,26 +30,18 @@ constexpr std::size_t kCreateName = 88;
 constexpr std::size_t kCreateNameSize = 32;
 constexpr std::size_t kInformationLargest = 20;
 
-std::vector<std::uint64_t> diskIds(const std::vector<std::uint8_t>& block, std::size_t at,
-                                   std::uint32_t count) {
-    std::vector<std::uint64_t> ids;
-    for (std::uint32_t i = 0; i < count; ++i) ids.push_back(le::get64(block, at + i * kEntrySize));
-    return ids;
-}
-
 // Reads the layout and disks; false when the counts do not fit the block.
 bool readPlan(const std::vector<std::uint8_t>& block, const CreateLayout& layout, CreatePlan* plan) {
-    const std::uint32_t members = le::get32(block, layout.memberCount);
     const std::uint32_t spares = le::get32(block, layout.spareCount);
-    if (spares > kMaxSpareEntries || members > (block.size() - layout.members) / kEntrySize) return false;
+    if (spares > kMaxSpareEntries ||
+        !diskIdsAt(block, layout.members, le::get32(block, layout.memberCount), &plan->members))
+        return false;
     plan->type = le::get32(block, layout.type);
     plan->cacheFlags = le::get32(block, layout.cache);
     plan->options = le::get32(block, layout.options);
     plan->legs = le::get32(block, layout.legs);
     plan->width = le::get32(block, layout.width);
-    plan->members = diskIds(block, layout.members, members);
-    plan->spares = diskIds(block, layout.spares, spares);
-    return true;
+    return diskIdsAt(block, layout.spares, spares, &plan->spares);
 }
 
 }  // namespace
@@ -57,7 +49,7 @@ bool readPlan(const std::vector<std::uint8_t>& block, const CreateLayout& layout
 HandlerResult createArray(RequestContext& context) {
     const std::vector<std::uint8_t>& block = context.block;
     CreatePlan plan;
-    if (block.size() < kCreate.members || !readPlan(block, kCreate, &plan)) return {kInvalidParameter, {}};
+    if (!readPlan(block, kCreate, &plan)) return {kInvalidParameter, {}};
     plan.size = le::get64(block, kCreateSize);
     plan.id = le::get64(block, kCreateId);
     plan.priority = le::get32(block, kCreatePriority);
@@ -69,8 +61,7 @@ HandlerResult createArray(RequestContext& context) {
 HandlerResult createInformation(RequestContext& context) {
     const std::vector<std::uint8_t>& block = context.block;
     CreatePlan plan;
-    if (block.size() < kInformation.members || !readPlan(block, kInformation, &plan))
-        return {kInvalidParameter, {}};
+    if (!readPlan(block, kInformation, &plan)) return {kInvalidParameter, {}};
     const std::uint32_t status = checkCreatePlan(context.model, plan);
     if (status != status::kSuccess) return {status, {}};
     HandlerResult result;

@@ -7,7 +7,6 @@
 
 #include "model/model_ops.h"
 #include "wire/device_refs.h"
-#include "wire/le.h"
 #include "wire/request.h"
 
 namespace sim {
@@ -17,23 +16,22 @@ constexpr std::size_t kEntries = 40;
 }  // namespace
 
 HandlerResult deleteLogicalDevice(RequestContext& context) {
-    const std::uint32_t count = le::get32(context.block, kCount);
-    if (!entriesFit(context.block, kEntries, count)) return {status::kInvalidParameter, {}};
     Model& model = context.model;
-    std::set<std::pair<std::uint16_t, std::uint16_t>> routes;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const LogicalDevice* device = logicalDeviceAt(model, context.block, kEntries + kEntrySize * i);
-        if (device == nullptr) return {status::kLogicalDeviceNotFound, {}};
-        routes.insert({device->coreRoute, device->deviceRoute});
-    }
+    std::set<ArrayRoute> routes;
+    if (const std::uint32_t why = listedArrays(model, context.block, kCount, kEntries, nullptr, &routes);
+        why != status::kSuccess)
+        return {why, {}};
     std::set<std::uint64_t> gone;
     for (const LogicalDevice& device : model.logicalDevices)
-        if (routes.count({device.coreRoute, device.deviceRoute}) != 0) gone.insert(device.id);
+        if (onRoutes(routes, device)) gone.insert(device.id);
     std::erase_if(model.logicalDevices, [&](const LogicalDevice& d) { return gone.count(d.id) != 0; });
     for (LogicalDevice& device : model.logicalDevices) {
         std::erase_if(device.parents, [&](std::uint64_t id) { return gone.count(id) != 0; });
-        if (gone.count(device.copySource) != 0) device.copySource = 0;
-        if (gone.count(device.copyDestination) != 0) device.copyDestination = 0;
+        if (gone.count(device.copySource) != 0 || gone.count(device.copyDestination) != 0) {
+            // Its copy partner is gone: the link and the copy task end with it.
+            device.copySource = device.copyDestination = 0;
+            if (device.task.kind == TaskKind::Copy) device.task = Task{};
+        }
     }
     advanceGeneration(model);
     return {};

@@ -7,30 +7,29 @@
 
 #include "model/model_ops.h"
 #include "wire/device_refs.h"
-#include "wire/le.h"
 #include "wire/request.h"
 
 namespace sim {
 namespace {
+
 constexpr std::size_t kCount = 32;
 constexpr std::size_t kEntries = 36;
+
+std::uint32_t refuseBusy(const LogicalDevice& device) {
+    if (device.referenceCount != 0) return status::kLogicalDeviceInUse;
+    if (device.task.kind != TaskKind::None) return status::kDeviceBusy;
+    return status::kSuccess;
+}
+
 }  // namespace
 
 HandlerResult offlineLogicalDevice(RequestContext& context) {
-    const std::uint32_t count = le::get32(context.block, kCount);
-    if (!entriesFit(context.block, kEntries, count)) return {status::kInvalidParameter, {}};
     Model& model = context.model;
-    std::set<std::pair<std::uint16_t, std::uint16_t>> routes;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const LogicalDevice* device = logicalDeviceAt(model, context.block, kEntries + kEntrySize * i);
-        if (device == nullptr) return {status::kLogicalDeviceNotFound, {}};
-        if (device->referenceCount != 0) return {status::kLogicalDeviceInUse, {}};
-        if (device->task.kind != TaskKind::None) return {status::kDeviceBusy, {}};
-        routes.insert({device->coreRoute, device->deviceRoute});
-    }
-    auto leaving = [&](const LogicalDevice& device) {
-        return routes.count({device.coreRoute, device.deviceRoute}) != 0;
-    };
+    std::set<ArrayRoute> routes;
+    if (const std::uint32_t why = listedArrays(model, context.block, kCount, kEntries, refuseBusy, &routes);
+        why != status::kSuccess)
+        return {why, {}};
+    auto leaving = [&](const LogicalDevice& device) { return onRoutes(routes, device); };
     std::set<std::uint64_t> disks;
     for (const LogicalDevice& device : model.logicalDevices)
         if (leaving(device))

@@ -2,22 +2,20 @@
 // route u16 at 46), disk count at 52 (0: the driver chooses), legs at 56, disks per leg at 60, hide flag at
 // 64, disk entries (16 bytes, the disk's id first) at 68.
 #include "model/array_split.h"
+#include "wire/device_refs.h"
 #include "wire/le.h"
 #include "wire/request.h"
 
 namespace sim {
 namespace {
 constexpr std::size_t kDisks = 68;
-constexpr std::size_t kEntrySize = 16;
 constexpr std::uint32_t kInvalidParameter = 7;
 }  // namespace
 
 HandlerResult splitArray(RequestContext& context) {
     const std::vector<std::uint8_t>& block = context.block;
-    const std::uint32_t count = le::get32(block, 52);
-    if (block.size() < kDisks || count > (block.size() - kDisks) / kEntrySize) return {kInvalidParameter, {}};
     std::vector<std::uint64_t> disks;
-    for (std::uint32_t i = 0; i < count; ++i) disks.push_back(le::get64(block, kDisks + i * kEntrySize));
+    if (!diskIdsAt(block, kDisks, le::get32(block, 52), &disks)) return {kInvalidParameter, {}};
     return {splitLogicalDevice(context.model, le::get64(block, 36), disks, le::get32(block, 64) != 0), {}};
 }
 

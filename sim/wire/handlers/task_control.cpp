@@ -1,9 +1,11 @@
 // Command 34: task control. The action at 32 (0x6000 pause, 0x6001 resume, 0x6002 remove), 0 at 36, the
 // count at 40, the arrays' entries from 44. Every array must be reported (10) and have a task (3); pause
 // needs a running task and resume a paused one (3); a transform cannot be removed (40). Nothing changes
-// unless every array passes. Removing a copy task also unlinks the two arrays of the copy.
+// unless every array passes. Pausing or resuming either array of a copy moves both; removing a copy task
+// also unlinks the two arrays.
 #include <vector>
 
+#include "model/array_copy.h"
 #include "model/model_ops.h"
 #include "wire/device_refs.h"
 #include "wire/le.h"
@@ -33,17 +35,6 @@ std::uint32_t checkAction(const LogicalDevice& device, std::uint32_t action) {
     }
 }
 
-void unlinkCopy(Model& model, LogicalDevice& device) {
-    for (LogicalDevice& other : model.logicalDevices) {
-        if (&other == &device) continue;
-        if (other.id == device.copySource || other.id == device.copyDestination) {
-            other.copySource = other.copyDestination = 0;
-            if (other.task.kind == TaskKind::Copy) other.task = Task{};
-        }
-    }
-    device.copySource = device.copyDestination = 0;
-}
-
 }  // namespace
 
 HandlerResult taskControl(RequestContext& context) {
@@ -63,6 +54,11 @@ HandlerResult taskControl(RequestContext& context) {
         if (action == kRemove) {
             if (device->task.kind == TaskKind::Copy) unlinkCopy(context.model, *device);
             device->task = Task{};
+        } else if (device->task.kind == TaskKind::Copy) {
+            // One copy runs for both arrays: pausing or resuming either moves both.
+            if (LogicalDevice* partner = copyPartner(context.model, *device);
+                partner != nullptr && partner->task.kind == TaskKind::Copy)
+                partner->task.state = device->task.state;
         }
     }
     advanceGeneration(context.model);

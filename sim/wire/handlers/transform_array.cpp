@@ -6,54 +6,40 @@
 // array's id at 40, member count at 56, legs at 76, disks per leg at 80, member entries at 160; its reply
 // is the request with the largest size in MiB as u64 at 32. A disk entry is 16 bytes, the disk's id first.
 #include "model/array_transform.h"
+#include "wire/device_refs.h"
 #include "wire/le.h"
 #include "wire/request.h"
 
 namespace sim {
 namespace {
 
-constexpr std::size_t kEntrySize = 16;
 constexpr std::uint32_t kMaxSpareEntries = 4;
 constexpr std::uint32_t kInvalidParameter = 7;
-
-std::vector<std::uint64_t> diskIds(const std::vector<std::uint8_t>& block, std::size_t at,
-                                   std::uint32_t count) {
-    std::vector<std::uint64_t> ids;
-    for (std::uint32_t i = 0; i < count; ++i) ids.push_back(le::get64(block, at + i * kEntrySize));
-    return ids;
-}
-
-bool fits(const std::vector<std::uint8_t>& block, std::size_t at, std::uint32_t count) {
-    return block.size() >= at && count <= (block.size() - at) / kEntrySize;
-}
 
 }  // namespace
 
 HandlerResult transformArray(RequestContext& context) {
     const std::vector<std::uint8_t>& block = context.block;
-    const std::uint32_t members = le::get32(block, 52);
     const std::uint32_t spares = le::get32(block, 56);
-    if (spares > kMaxSpareEntries || !fits(block, 156, members)) return {kInvalidParameter, {}};
     CreatePlan plan;
+    if (spares > kMaxSpareEntries || !diskIdsAt(block, 156, le::get32(block, 52), &plan.members) ||
+        !diskIdsAt(block, 92, spares, &plan.spares))
+        return {kInvalidParameter, {}};
     plan.type = le::get32(block, 32);
     plan.size = le::get64(block, 64);
     plan.legs = le::get32(block, 72);
     plan.width = le::get32(block, 76);
     plan.priority = le::get32(block, 88);
-    plan.spares = diskIds(block, 92, spares);
-    plan.members = diskIds(block, 156, members);
     return {startTransform(context.model, le::get64(block, 36), plan), {}};
 }
 
 HandlerResult transformInformation(RequestContext& context) {
     const std::vector<std::uint8_t>& block = context.block;
-    const std::uint32_t members = le::get32(block, 56);
-    if (!fits(block, 160, members)) return {kInvalidParameter, {}};
     CreatePlan plan;
+    if (!diskIdsAt(block, 160, le::get32(block, 56), &plan.members)) return {kInvalidParameter, {}};
     plan.type = le::get32(block, 36);
     plan.legs = le::get32(block, 76);
     plan.width = le::get32(block, 80);
-    plan.members = diskIds(block, 160, members);
     std::uint64_t largest = 0;
     const std::uint32_t status = transformInformation(context.model, le::get64(block, 40), plan, &largest);
     if (status != status::kSuccess) return {status, {}};
