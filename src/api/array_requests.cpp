@@ -200,7 +200,7 @@ std::uint32_t KX_ApiCreateLogicalDevice(const KX_GroupRecord* group, const KX_Cr
     if (status != KX_STS_SUCCESS) return status;
     // The driver accepted the array: a route name it does not show yet is no reason to report a failure
     // (which would invite a second create of the same disks).
-    if (routeName != nullptr) KX_ArrayRouteName(group, createdId, routeName);
+    if (routeName != nullptr) (void)KX_ArrayRouteName(group, createdId, routeName);
     return KX_STS_SUCCESS;
 }
 

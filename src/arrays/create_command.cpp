@@ -13,6 +13,7 @@
 #include "frontend/option_table.h"
 #include "frontend/output.h"
 #include "frontend/scales.h"
+#include "frontend/snapshot_load.h"
 #include "frontend/snapshot_queries.h"
 
 namespace {
@@ -131,7 +132,7 @@ int createCommand(const CommandContext& context, std::int32_t count, const char*
     }
     if (context.group == nullptr || context.snapshot == nullptr) return 0;
     // Commands read a fresh view: the configuration may have moved on since the group was entered.
-    LoadConfigSnapshot(context.group, context.snapshot);
+    if (!loadCommandSnapshot(context.group, context.snapshot)) return 0;
     if (context.snapshot->ArrayCount >= static_cast<std::uint32_t>(kMaxArrays)) {
         print("error, maximum of %d arrays allowed\n", kMaxArrays);
         return 0;

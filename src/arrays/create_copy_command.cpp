@@ -14,6 +14,7 @@
 #include "frontend/option_table.h"
 #include "frontend/output.h"
 #include "frontend/scales.h"
+#include "frontend/snapshot_load.h"
 #include "frontend/snapshot_queries.h"
 #include "platform/platform.h"
 
@@ -189,7 +190,7 @@ int slotWithId(const ConfigSnapshot& snapshot, std::uint64_t id) {
 int waitForArray(const CommandContext& context, std::uint64_t id) {
     for (int attempt = 0; attempt < kWaitAttempts; ++attempt) {
         platform::sleepMilliseconds(kWaitMs);
-        LoadConfigSnapshot(context.group, context.snapshot);
+        if (!loadCommandSnapshot(context.group, context.snapshot)) return -1;
         const int slot = slotWithId(*context.snapshot, id);
         if (slot >= 0) return slot;
         print(".");
@@ -315,7 +316,8 @@ int createCopyCommand(const CommandContext& context, std::int32_t count, const c
         return 1;
     }
     if (context.group == nullptr || context.snapshot == nullptr) return 0;
-    LoadConfigSnapshot(context.group, context.snapshot);
+    // Commands read a fresh view: the configuration may have moved on since the group was entered.
+    if (!loadCommandSnapshot(context.group, context.snapshot)) return 0;
     const ConfigSnapshot& snapshot = *context.snapshot;
     const int slots = arraySlotCount(snapshot);
     std::uint64_t taken[kSnapshotMaxArrays] = {};

@@ -58,5 +58,5 @@ bool readPreferredIdValue(const ConfigSnapshot& snapshot, OptionCursor& cursor, 
 
 // Reads words[0..count) (the words after "-C") into request, checking each option's values against the
 // snapshot where they name disks or ids. Returns false after printing the first problem's message.
-bool parseCreateOptions(const ConfigSnapshot& snapshot, std::int32_t count, const char* const* words,
-                        CreateRequest* request);
+[[nodiscard]] bool parseCreateOptions(const ConfigSnapshot& snapshot, std::int32_t count,
+                                      const char* const* words, CreateRequest* request);

@@ -26,5 +26,5 @@ bool resolveCreateDisks(const ConfigSnapshot& snapshot, const CreateRequest& req
 // Sends the create information for the layout (no cache or option bits) and stores the largest size in
 // MiB. Prints the SMART message for 75, the disabled-level message for 56 when namesUnsupportedLevel is
 // set, and the general message for any other refusal; returns false then.
-bool askLargestSize(const KX_GroupRecord* group, KX_CreateLayout layout, bool namesUnsupportedLevel,
-                    std::uint64_t* largest);
+[[nodiscard]] bool askLargestSize(const KX_GroupRecord* group, KX_CreateLayout layout,
+                                  bool namesUnsupportedLevel, std::uint64_t* largest);

@@ -13,6 +13,7 @@
 #include "frontend/option_table.h"
 #include "frontend/output.h"
 #include "frontend/scales.h"
+#include "frontend/snapshot_load.h"
 #include "frontend/snapshot_queries.h"
 
 namespace {
@@ -325,7 +326,8 @@ int transformCommand(const CommandContext& context, std::int32_t count, const ch
         return 0;
     }
     if (context.group == nullptr || context.snapshot == nullptr) return 0;
-    LoadConfigSnapshot(context.group, context.snapshot);
+    // Commands read a fresh view: the configuration may have moved on since the group was entered.
+    if (!loadCommandSnapshot(context.group, context.snapshot)) return 0;
     clearSeenOptions();
     TransformRequest request;
     if (!parseTransformOptions(*context.snapshot, count, words, &request)) return 0;

@@ -13,6 +13,7 @@
 #include "frontend/confirmation.h"
 #include "frontend/output.h"
 #include "frontend/route_slots.h"
+#include "frontend/snapshot_load.h"
 #include "frontend/snapshot_queries.h"
 
 namespace {
@@ -237,7 +238,7 @@ int secureEraseArrays(const ManageRequest& request) {
     if (noArrays(request, "no array specified for secure-erased\n")) return 0;
     // The configuration is read again: the questions may take a while.
     auto fresh = std::make_unique<ConfigSnapshot>();
-    LoadConfigSnapshot(request.group, fresh.get());
+    if (!loadCommandSnapshot(request.group, fresh.get())) return 0;
     ManageRequest current = request;
     current.snapshot = fresh.get();
     const ConfigSnapshot& snapshot = *fresh;
