@@ -169,7 +169,8 @@ int slotWithId(const ConfigSnapshot& snapshot, std::uint64_t id) {
     return -1;
 }
 
-// Waits up to ten seconds for the new array to show, printing a dot for each second it does not.
+// Waits up to ten seconds for the new array to show, printing a dot for each second it does not. -1 when
+// it does not show, or when the configuration has grown past the snapshot (after that load's message).
 int waitForArray(const CommandContext& context, std::uint64_t id) {
     for (int attempt = 0; attempt < kWaitAttempts; ++attempt) {
         platform::sleepMilliseconds(kWaitMs);

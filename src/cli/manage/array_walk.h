@@ -26,13 +26,13 @@ enum class ArrayOutcome {
 enum class MissingArray { kSkipped, kRefused, kStops };
 
 // Prints message and returns true when the request lists no array.
-bool noArrays(const ManageRequest& request, const char* message = "no array specified\n");
+[[nodiscard]] bool noArrays(const ManageRequest& request, const char* message = "no array specified\n");
 
 // Walks the request's arrays in order against snapshot. Returns 0 when a step failed or stopped the walk
 // (or a refusal or missing number failed a one-array list), else 1.
 template <typename Step>
-int walkArrays(const ManageRequest& request, const ConfigSnapshot& snapshot, MissingArray missing,
-               Step step) {
+[[nodiscard]] int walkArrays(const ManageRequest& request, const ConfigSnapshot& snapshot,
+                             MissingArray missing, Step step) {
     bool failed = false;
     const bool lone = request.arrayCount == 1;
     for (int a = 0; a < request.arrayCount; ++a) {
@@ -54,6 +54,6 @@ int walkArrays(const ManageRequest& request, const ConfigSnapshot& snapshot, Mis
 
 // The same against the request's own snapshot.
 template <typename Step>
-int walkArrays(const ManageRequest& request, MissingArray missing, Step step) {
+[[nodiscard]] int walkArrays(const ManageRequest& request, MissingArray missing, Step step) {
     return walkArrays(request, *request.snapshot, missing, step);
 }
