@@ -19,4 +19,4 @@ std::uint64_t KX_ArrayIdFromTime(std::uint64_t seconds);
 // Writes the route name of the array with this id ("//./Core1/Route1/Device4", no trailing blank) into
 // routeName (80 bytes) from a fresh configuration; leaves it empty and returns false when the group's device
 // does not open or no array has the id.
-bool KX_ArrayRouteName(const KX_GroupRecord* group, std::uint64_t id, char* routeName);
+[[nodiscard]] bool KX_ArrayRouteName(const KX_GroupRecord* group, std::uint64_t id, char* routeName);

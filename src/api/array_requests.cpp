@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "api/array_id.h"
+#include "api/device_references.h"
 #include "api/request_runner.h"
 #include "channel/kx_status.h"
 #include "channel/le_bytes.h"
@@ -47,15 +48,9 @@ std::uint32_t requestSize(std::uint32_t legs, std::uint32_t width) {
 std::uint32_t resolveDisks(const KX_Core& core, unsigned char* block, std::uint32_t offset,
                            const KX_RouteSlot* names, std::uint32_t count) {
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint32_t index = core.KX_FindPhysicalDeviceByName(names[i]);
-        if (index >= core.physicalDeviceCount || core.physicalDevices[index] == nullptr)
-            return KX_STS_PHYSICAL_DEVICE_NOT_FOUND;
-        const KX_C_PhysicalDevice& disk = *core.physicalDevices[index];
-        const std::uint32_t at = offset + i * KX_DISK_ENTRY_SIZE;
-        KX_PutU64(block, at, disk.ID);
-        KX_PutU16(block, at + 8, disk.DeviceRoute);
-        KX_PutU16(block, at + 10, disk.CoreRoute);
-        KX_PutU32(block, at + 12, 0);
+        const KX_C_PhysicalDevice* disk = KX_DiskInSlot(core, names[i]);
+        if (disk == nullptr) return KX_STS_PHYSICAL_DEVICE_NOT_FOUND;
+        KX_PutDeviceReference(block, offset + i * KX_DISK_ENTRY_SIZE, *disk);
     }
     return KX_STS_SUCCESS;
 }
@@ -75,12 +70,6 @@ std::uint32_t resolveLists(const KX_Core& core, unsigned char* block, std::uint3
     }
     KX_PutU32(block, spareCountField, written);
     return KX_STS_SUCCESS;
-}
-
-// The logical device of the route name, or null.
-const KX_C_LogicalDevice* findArray(const KX_Core& core, const char* name) {
-    const std::uint32_t index = core.KX_FindLogicalDeviceByName(name);
-    return index < core.logicalDeviceCount ? core.logicalDevices[index] : nullptr;
 }
 
 void putArrayReference(unsigned char* block, std::uint32_t idAt, std::uint32_t deviceAt,
@@ -200,7 +189,7 @@ std::uint32_t KX_ApiCreateLogicalDevice(const KX_GroupRecord* group, const KX_Cr
     if (status != KX_STS_SUCCESS) return status;
     // The driver accepted the array: a route name it does not show yet is no reason to report a failure
     // (which would invite a second create of the same disks).
-    if (routeName != nullptr) KX_ArrayRouteName(group, createdId, routeName);
+    if (routeName != nullptr) (void)KX_ArrayRouteName(group, createdId, routeName);
     return KX_STS_SUCCESS;
 }
 
@@ -222,7 +211,7 @@ std::uint32_t KX_ApiGetTransformInfo(const KX_GroupRecord* group, const KX_Trans
         return KX_STS_SUCCESS;
     };
     plan.resolve = [layout](KX_Core& core, unsigned char* block) {
-        const KX_C_LogicalDevice* array = findArray(core, layout.array);
+        const KX_C_LogicalDevice* array = KX_ArrayNamed(core, layout.array);
         if (array == nullptr) return KX_STS_LOGICAL_DEVICE_NOT_FOUND;
         putArrayReference(block, KX_TRANSFORM_INFO_ARRAY_ID, KX_TRANSFORM_INFO_ARRAY_DEVICE,
                           KX_TRANSFORM_INFO_ARRAY_ROUTE, *array);
@@ -248,7 +237,7 @@ std::uint32_t KX_ApiTransformLogicalDevice(const KX_GroupRecord* group, const KX
         return KX_STS_SUCCESS;
     };
     plan.resolve = [layout, word, size, priority](KX_Core& core, unsigned char* block) {
-        const KX_C_LogicalDevice* array = findArray(core, layout.array);
+        const KX_C_LogicalDevice* array = KX_ArrayNamed(core, layout.array);
         if (array == nullptr) return KX_STS_LOGICAL_DEVICE_NOT_FOUND;
         putArrayReference(block, KX_TRANSFORM_ARRAY_ID, KX_TRANSFORM_ARRAY_DEVICE, KX_TRANSFORM_ARRAY_ROUTE,
                           *array);
@@ -298,7 +287,7 @@ std::uint32_t KX_ApiSplitLogicalDevice(const KX_GroupRecord* group, const char* 
         return KX_STS_SUCCESS;
     };
     plan.resolve = [array, count, legs, width, disks, hide](KX_Core& core, unsigned char* block) {
-        const KX_C_LogicalDevice* found = findArray(core, array);
+        const KX_C_LogicalDevice* found = KX_ArrayNamed(core, array);
         if (found == nullptr) return KX_STS_LOGICAL_DEVICE_NOT_FOUND;
         putArrayReference(block, KX_SPLIT_ARRAY_ID, KX_SPLIT_ARRAY_DEVICE, KX_SPLIT_ARRAY_ROUTE, *found);
         KX_PutU32(block, KX_SPLIT_DISK_COUNT, count);
@@ -330,8 +319,8 @@ std::uint32_t KX_ApiCopyLogicalDevice(const KX_GroupRecord* group, const char* s
         return KX_STS_SUCCESS;
     };
     plan.resolve = [source, destination](KX_Core& core, unsigned char* block) {
-        const KX_C_LogicalDevice* from = findArray(core, source);
-        const KX_C_LogicalDevice* to = findArray(core, destination);
+        const KX_C_LogicalDevice* from = KX_ArrayNamed(core, source);
+        const KX_C_LogicalDevice* to = KX_ArrayNamed(core, destination);
         if (from == nullptr || to == nullptr) return KX_STS_LOGICAL_DEVICE_NOT_FOUND;
         putArrayReference(block, KX_COPY_SOURCE_ID, KX_COPY_SOURCE_DEVICE, KX_COPY_SOURCE_ROUTE, *from);
         putArrayReference(block, KX_COPY_DESTINATION_ID, KX_COPY_DESTINATION_DEVICE,

@@ -146,9 +146,9 @@ struct KX_CreateLayout {
 // span cores or name none; 62 for lists of another group; 8 without a device; 11 for an unknown disk; else
 // the read's status. reply (168 bytes, may be null) gets the reply's first 168 bytes whenever the device
 // opened, the request as built when a disk was not found; the largest size in MiB is the u64 at offset 20.
-std::uint32_t KX_ApiGetCreateInfo(const KX_GroupRecord* group, const KX_CreateLayout& layout,
-                                  std::uint32_t zero1, std::uint32_t zero2, std::uint32_t zero3,
-                                  std::uint32_t callerWord, unsigned char* reply);
+[[nodiscard]] std::uint32_t KX_ApiGetCreateInfo(const KX_GroupRecord* group, const KX_CreateLayout& layout,
+                                                std::uint32_t zero1, std::uint32_t zero2, std::uint32_t zero3,
+                                                std::uint32_t callerWord, unsigned char* reply);
 
 // Asks the driver to build the array (command 2), size MiB (not 0), resent up to three times in all on 38.
 // The name is cut to 32 bytes. priority is on the driver's scale (0: the driver's default). A zero
@@ -157,10 +157,12 @@ std::uint32_t KX_ApiGetCreateInfo(const KX_GroupRecord* group, const KX_CreateLa
 // route name of the new array (no trailing blank) is then written to routeName (80 bytes, may be null) when
 // the new array shows in a fresh configuration, and left empty when it does not yet. Refusals as for
 // KX_ApiGetCreateInfo, 7 also for a size of 0, else the driver's status.
-std::uint32_t KX_ApiCreateLogicalDevice(const KX_GroupRecord* group, const KX_CreateLayout& layout,
-                                        std::uint64_t size, const char* name, std::uint32_t nameLength,
-                                        std::uint32_t priority, std::uint32_t zero1, std::uint32_t zero2,
-                                        std::uint64_t preferredId, char* routeName);
+[[nodiscard]] std::uint32_t KX_ApiCreateLogicalDevice(const KX_GroupRecord* group,
+                                                      const KX_CreateLayout& layout, std::uint64_t size,
+                                                      const char* name, std::uint32_t nameLength,
+                                                      std::uint32_t priority, std::uint32_t zero1,
+                                                      std::uint32_t zero2, std::uint64_t preferredId,
+                                                      char* routeName);
 
 // What both transform builders are given: the array and its new layout.
 struct KX_TransformLayout {
@@ -177,28 +179,32 @@ struct KX_TransformLayout {
 // Asks how large the array could become in the new layout (read code 4108, one attempt). word goes to 64,
 // sizeWord to 68 (the tool passes 0 and 1). Returns as KX_ApiGetCreateInfo, and 10 when the array is not
 // found. reply (140 bytes, may be null) as for KX_ApiGetCreateInfo; the largest size in MiB is the u64 at 32.
-std::uint32_t KX_ApiGetTransformInfo(const KX_GroupRecord* group, const KX_TransformLayout& layout,
-                                     std::uint32_t word, std::uint64_t sizeWord, std::uint32_t callerWord,
-                                     unsigned char* reply);
+[[nodiscard]] std::uint32_t KX_ApiGetTransformInfo(const KX_GroupRecord* group,
+                                                   const KX_TransformLayout& layout, std::uint32_t word,
+                                                   std::uint64_t sizeWord, std::uint32_t callerWord,
+                                                   unsigned char* reply);
 
 // Asks the driver to transform the array into the new layout of size MiB (command 8), resent up to three
 // times in all on 38. Returns as KX_ApiGetCreateInfo, 10 when the array is not found, 7 for a size of 0.
-std::uint32_t KX_ApiTransformLogicalDevice(const KX_GroupRecord* group, const KX_TransformLayout& layout,
-                                           std::uint32_t word, std::uint64_t size, std::uint32_t priority);
+[[nodiscard]] std::uint32_t KX_ApiTransformLogicalDevice(const KX_GroupRecord* group,
+                                                         const KX_TransformLayout& layout, std::uint32_t word,
+                                                         std::uint64_t size, std::uint32_t priority);
 
 // Splits array (command 14): the disks (count, in an L x W layout of type 7158 or 7159) become a new array;
 // an incomplete layout makes it the plain split (type 7158, no disks) in which the driver chooses. hide 1
 // hides the split-off array from the operating system. Returns 62 when the array's core is not the group's,
 // 63/61 for a disk list with no common core or another one, 10/11 for an unknown array or disk, 8 without a
 // device, else the driver's status (resent up to three times in all on 38).
-std::uint32_t KX_ApiSplitLogicalDevice(const KX_GroupRecord* group, const char* array, std::uint32_t type,
-                                       std::uint32_t count, std::uint32_t legs, std::uint32_t width,
-                                       const KX_RouteSlot* disks, std::uint32_t hide,
-                                       std::uint32_t callerWord);
+[[nodiscard]] std::uint32_t KX_ApiSplitLogicalDevice(const KX_GroupRecord* group, const char* array,
+                                                     std::uint32_t type, std::uint32_t count,
+                                                     std::uint32_t legs, std::uint32_t width,
+                                                     const KX_RouteSlot* disks, std::uint32_t hide,
+                                                     std::uint32_t callerWord);
 
 // Copies array source onto array destination (command 35); start and length are MiB, sent as sectors
 // (x 2048, computed in 32 bits). Returns 62 when a name is not of the group, 10 when an array is not found
 // (nothing sent), 8 without a device, else the driver's status (resent up to three times in all on 38).
-std::uint32_t KX_ApiCopyLogicalDevice(const KX_GroupRecord* group, const char* source,
-                                      const char* destination, std::uint32_t start, std::uint32_t length,
-                                      std::uint32_t unlink, std::uint32_t priority);
+[[nodiscard]] std::uint32_t KX_ApiCopyLogicalDevice(const KX_GroupRecord* group, const char* source,
+                                                    const char* destination, std::uint32_t start,
+                                                    std::uint32_t length, std::uint32_t unlink,
+                                                    std::uint32_t priority);

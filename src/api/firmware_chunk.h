@@ -19,6 +19,6 @@ enum class KX_ResendBudget { kPerChunk, kPerPiece };
 
 // Sends chunkLength bytes of data for flash address target in pieces of up to 4,096 bytes through
 // request (a cleared block of 5,120 bytes). Returns 1, the first other status, or 8 without a device.
-std::uint32_t KX_SendFlashChunk(const KX_ChunkTarget& target, unsigned char* request,
-                                const unsigned char* data, std::uint32_t chunkLength, std::uint32_t address,
-                                KX_ResendBudget budget);
+[[nodiscard]] std::uint32_t KX_SendFlashChunk(const KX_ChunkTarget& target, unsigned char* request,
+                                              const unsigned char* data, std::uint32_t chunkLength,
+                                              std::uint32_t address, KX_ResendBudget budget);

@@ -57,5 +57,5 @@ KX_NativeRegion KX_NativeImageRegion(const unsigned char* image, const KX_Native
 // region table or region data that does not lie inside the file, more than five pairs or no regions; 72
 // (KX_STS_INVALID_CHECKSUM) when the 32-bit word sum is not 0; 73 (KX_STS_INVALID_PCI_ID) for no
 // controller pairs; 6 for a region above 2 MiB.
-std::uint32_t KX_ValidateNativeImage(const unsigned char* image, std::uint32_t length,
-                                     KX_NativeImage* header);
+[[nodiscard]] std::uint32_t KX_ValidateNativeImage(const unsigned char* image, std::uint32_t length,
+                                                   KX_NativeImage* header);

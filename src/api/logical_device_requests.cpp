@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "api/device_references.h"
 #include "api/physical_device_requests.h"
 #include "api/request_runner.h"
 #include "channel/kx_status.h"
@@ -13,20 +14,6 @@
 namespace {
 
 constexpr std::uint32_t kRaidClassLegacy = 7161;
-
-// The array the core reports under routeName, or null.
-const KX_C_LogicalDevice* findArray(const KX_Core& core, const char* routeName) {
-    const std::uint32_t index = core.KX_FindLogicalDeviceByName(routeName);
-    if (index >= core.logicalDeviceCount || core.logicalDevices == nullptr) return nullptr;
-    return core.logicalDevices[index];
-}
-
-void putReference(unsigned char* block, std::uint32_t at, const KX_C_LogicalDevice& array) {
-    KX_PutU64(block, at, array.ID);
-    KX_PutU16(block, at + 8, array.DeviceRoute);
-    KX_PutU16(block, at + 10, array.CoreRoute);
-    KX_PutU32(block, at + 12, 0);
-}
 
 // A route name's slot copied into a terminated string (a full slot is cut to 79 characters).
 struct RouteName {
@@ -57,9 +44,9 @@ std::uint32_t manageOne(const KX_GroupRecord* group, const char* tag, const char
         return KX_STS_SUCCESS;
     };
     plan.resolve = [&](KX_Core& fresh, unsigned char* block) {
-        const KX_C_LogicalDevice* array = findArray(fresh, routeName);
+        const KX_C_LogicalDevice* array = KX_ArrayNamed(fresh, routeName);
         if (array == nullptr) return KX_STS_LOGICAL_DEVICE_NOT_FOUND;
-        putReference(block, KX_LD_REFERENCE, *array);
+        KX_PutDeviceReference(block, KX_LD_REFERENCE, *array);
         return KX_STS_SUCCESS;
     };
     return KX_RunRequest(group, plan);
@@ -72,10 +59,10 @@ std::uint32_t resolveList(const KX_Core& core, unsigned char* block, std::uint32
     if (core.logicalDeviceCount == 0) return KX_STS_LOGICAL_DEVICE_NOT_FOUND;
     for (std::uint32_t i = 0; i < count; ++i) {
         const RouteName name(names[i]);
-        const KX_C_LogicalDevice* array = findArray(core, name.text);
+        const KX_C_LogicalDevice* array = KX_ArrayNamed(core, name.text);
         if (array == nullptr) return KX_STS_LOGICAL_DEVICE_NOT_FOUND;
         if (refuseInUse && array->referenceCount != 0) return KX_STS_LOGICAL_DEVICE_IN_USE;
-        putReference(block, entriesAt + 16 * i, *array);
+        KX_PutDeviceReference(block, entriesAt + 16 * i, *array);
     }
     return KX_STS_SUCCESS;
 }
@@ -229,7 +216,7 @@ std::uint32_t KX_ApiDeleteLogicalDevice(const KX_GroupRecord* group, std::uint32
         if (status != KX_STS_SUCCESS) return status;
         for (std::uint32_t i = 0; i < count; ++i) {
             const RouteName name(names[i]);
-            const std::uint64_t disk = legacyFirstDisk(core, *findArray(core, name.text));
+            const std::uint64_t disk = legacyFirstDisk(core, *KX_ArrayNamed(core, name.text));
             if (disk != 0) legacyDisks.push_back(disk);
         }
         return KX_STS_SUCCESS;

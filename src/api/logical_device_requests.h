@@ -60,52 +60,55 @@ inline constexpr std::uint32_t KX_TASK_ENTRIES = 44;
 // 56. Returns 62 without any driver access when the name's core number is 0 or not the group's, 10 when
 // the driver does not report the array, 8 without a device, else the driver's status (38 after three
 // stale refusals).
-std::uint32_t KX_SimpleManageLogicalDevice(const KX_GroupRecord* group, const char* routeName,
-                                           std::uint32_t operation, std::uint32_t argument,
-                                           std::uint32_t callerWord);
+[[nodiscard]] std::uint32_t KX_SimpleManageLogicalDevice(const KX_GroupRecord* group, const char* routeName,
+                                                         std::uint32_t operation, std::uint32_t argument,
+                                                         std::uint32_t callerWord);
 
 // Starts (stop 0) or stops (stop 1: argument 0x10000000 and the caller word) a consistency check, with
 // the bitmap (31911) or without (31904). Statuses as KX_SimpleManageLogicalDevice.
-std::uint32_t KX_ApiCheckLogicalDevice(const KX_GroupRecord* group, const char* routeName,
-                                       std::uint32_t bitmap, std::uint32_t stop, std::uint32_t callerWord);
-
-// Starts (stop 0) or stops (stop 1) a secure erase of the array (31918).
-std::uint32_t KX_ApiSecureEraseLogicalDevice(const KX_GroupRecord* group, const char* routeName,
-                                             std::uint32_t stop, std::uint32_t callerWord);
-
-// Sets the array's name (31916): the first min(length, 32) bytes of name at 60, nothing else there.
-std::uint32_t KX_ApiManageDevicePrivateLogicalDevice(const KX_GroupRecord* group, const char* routeName,
-                                                     const char* name, std::uint32_t length,
+[[nodiscard]] std::uint32_t KX_ApiCheckLogicalDevice(const KX_GroupRecord* group, const char* routeName,
+                                                     std::uint32_t bitmap, std::uint32_t stop,
                                                      std::uint32_t callerWord);
 
+// Starts (stop 0) or stops (stop 1) a secure erase of the array (31918).
+[[nodiscard]] std::uint32_t KX_ApiSecureEraseLogicalDevice(const KX_GroupRecord* group, const char* routeName,
+                                                           std::uint32_t stop, std::uint32_t callerWord);
+
+// Sets the array's name (31916): the first min(length, 32) bytes of name at 60, nothing else there.
+[[nodiscard]] std::uint32_t KX_ApiManageDevicePrivateLogicalDevice(const KX_GroupRecord* group,
+                                                                   const char* routeName, const char* name,
+                                                                   std::uint32_t length,
+                                                                   std::uint32_t callerWord);
+
 // Thin wrappers of KX_SimpleManageLogicalDevice, one per operation.
-std::uint32_t KX_ApiRemoveAllSpares(const KX_GroupRecord* group, const char* routeName,
-                                    std::uint32_t callerWord);
-std::uint32_t KX_ApiSetLogicalDeviceCache(const KX_GroupRecord* group, const char* routeName,
-                                          std::uint32_t cacheFlags, std::uint32_t callerWord);
-std::uint32_t KX_ApiSetLogicalDeviceAttributes(const KX_GroupRecord* group, const char* routeName,
-                                               std::uint32_t change, std::uint32_t callerWord);
-std::uint32_t KX_ApiSetTaskPriority(const KX_GroupRecord* group, const char* routeName,
-                                    std::uint32_t priority, std::uint32_t callerWord);
-std::uint32_t KX_ApiRecoverLogicalDevice(const KX_GroupRecord* group, const char* routeName,
-                                         std::uint32_t callerWord);
+[[nodiscard]] std::uint32_t KX_ApiRemoveAllSpares(const KX_GroupRecord* group, const char* routeName,
+                                                  std::uint32_t callerWord);
+[[nodiscard]] std::uint32_t KX_ApiSetLogicalDeviceCache(const KX_GroupRecord* group, const char* routeName,
+                                                        std::uint32_t cacheFlags, std::uint32_t callerWord);
+[[nodiscard]] std::uint32_t KX_ApiSetLogicalDeviceAttributes(const KX_GroupRecord* group,
+                                                             const char* routeName, std::uint32_t change,
+                                                             std::uint32_t callerWord);
+[[nodiscard]] std::uint32_t KX_ApiSetTaskPriority(const KX_GroupRecord* group, const char* routeName,
+                                                  std::uint32_t priority, std::uint32_t callerWord);
+[[nodiscard]] std::uint32_t KX_ApiRecoverLogicalDevice(const KX_GroupRecord* group, const char* routeName,
+                                                       std::uint32_t callerWord);
 
 // Takes the count arrays of names off-line in one command-17 request, sized for count entries. Returns 7
 // for an empty list, 10 when the group has no arrays or a name is not reported (nothing sent), 8 without
 // a device, else the driver's status.
-std::uint32_t KX_ApiOfflineLogicalDevice(const KX_GroupRecord* group, std::uint32_t count,
-                                         const KX_RouteSlot* names, std::uint32_t callerWord);
+[[nodiscard]] std::uint32_t KX_ApiOfflineLogicalDevice(const KX_GroupRecord* group, std::uint32_t count,
+                                                       const KX_RouteSlot* names, std::uint32_t callerWord);
 
 // Deletes the count arrays of names in one command-3 request. Returns 7 for an empty list, 10 as for the
 // off-line request, 77 when an array is held open (reference count not 0) and force is 0 (nothing sent).
 // After a successful delete of a legacy array whose first member is a legacy disk, that disk is
 // initialised (command 4, on a fresh configuration) and the status of that request is returned.
-std::uint32_t KX_ApiDeleteLogicalDevice(const KX_GroupRecord* group, std::uint32_t count,
-                                        const KX_RouteSlot* names, std::uint32_t force,
-                                        std::uint32_t callerWord);
+[[nodiscard]] std::uint32_t KX_ApiDeleteLogicalDevice(const KX_GroupRecord* group, std::uint32_t count,
+                                                      const KX_RouteSlot* names, std::uint32_t force,
+                                                      std::uint32_t callerWord);
 
 // Pauses, resumes or removes (action 0x6000, 0x6001, 0x6002) the tasks of the count arrays of names in one
 // command-34 request. Statuses as for the off-line request.
-std::uint32_t KX_ApiTaskControlLogicalDevice(const KX_GroupRecord* group, std::uint32_t action,
-                                             std::uint32_t count, const KX_RouteSlot* names,
-                                             std::uint32_t callerWord);
+[[nodiscard]] std::uint32_t KX_ApiTaskControlLogicalDevice(const KX_GroupRecord* group, std::uint32_t action,
+                                                           std::uint32_t count, const KX_RouteSlot* names,
+                                                           std::uint32_t callerWord);

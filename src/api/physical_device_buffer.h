@@ -29,7 +29,7 @@ inline constexpr std::uint32_t KX_DISK_OP_WORD2 = 50;  // u16 address word 2 (co
 // exactly one disk), 11 for an unknown disk (nothing sent), 8 without a device, 48 without memory; after
 // the driver accepted the write, 7 when op is not a data operation (nothing read), else the read's
 // status with the reply in reply. Resent up to three times in all while the driver answers 38.
-std::uint32_t KX_ApiManagePhysicalDeviceBuf(const KX_GroupRecord* group, std::uint32_t count,
-                                            const KX_RouteSlot* disks, std::uint32_t all, std::uint32_t op,
-                                            unsigned char* reply, std::uint32_t size,
-                                            std::uint32_t callerWord);
+[[nodiscard]] std::uint32_t KX_ApiManagePhysicalDeviceBuf(const KX_GroupRecord* group, std::uint32_t count,
+                                                          const KX_RouteSlot* disks, std::uint32_t all,
+                                                          std::uint32_t op, unsigned char* reply,
+                                                          std::uint32_t size, std::uint32_t callerWord);

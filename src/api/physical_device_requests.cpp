@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "api/device_references.h"
 #include "api/request_runner.h"
 #include "channel/kx_status.h"
 #include "channel/le_bytes.h"
@@ -12,27 +13,12 @@ namespace {
 
 constexpr std::uint32_t kPdTypeUnknown = 4610;  // a new disk: served by the all-disks form like a disk
 
-const KX_C_PhysicalDevice* findDisk(const KX_Core& core, const KX_RouteSlot slot) {
-    char name[KX_ROUTE_NAME_SIZE + 1] = {};
-    std::memcpy(name, slot, KX_ROUTE_NAME_SIZE);
-    const std::uint32_t index = core.KX_FindPhysicalDeviceByName(name);
-    if (index >= core.physicalDeviceCount || core.physicalDevices == nullptr) return nullptr;
-    return core.physicalDevices[index];
-}
-
-void putDisk(unsigned char* block, std::uint32_t at, const KX_C_PhysicalDevice& disk) {
-    KX_PutU64(block, at, disk.ID);
-    KX_PutU16(block, at + 8, disk.DeviceRoute);
-    KX_PutU16(block, at + 10, disk.CoreRoute);
-    KX_PutU32(block, at + 12, 0);
-}
-
 std::uint32_t resolveDisks(const KX_Core& core, unsigned char* block, std::uint32_t entriesAt,
                            std::uint32_t count, const KX_RouteSlot* names) {
     for (std::uint32_t i = 0; i < count; ++i) {
-        const KX_C_PhysicalDevice* disk = findDisk(core, names[i]);
+        const KX_C_PhysicalDevice* disk = KX_DiskInSlot(core, names[i]);
         if (disk == nullptr) return KX_STS_PHYSICAL_DEVICE_NOT_FOUND;
-        putDisk(block, entriesAt + 16 * i, *disk);
+        KX_PutDeviceReference(block, entriesAt + 16 * i, *disk);
     }
     return KX_STS_SUCCESS;
 }
@@ -132,7 +118,7 @@ std::uint32_t KX_ApiManagePhysicalDevice(const KX_GroupRecord* group, std::uint3
     plan.send = [&, size](KX_Core& core, unsigned char* block) {
         std::uint32_t status = KX_STS_SUCCESS;
         auto sendTo = [&](const KX_C_PhysicalDevice& disk) {
-            putDisk(block, KX_PD_DISK, disk);
+            KX_PutDeviceReference(block, KX_PD_DISK, disk);
             status = core.KX_ConfigWrite(block, size, KX_CMD_MANAGE_PHYSICAL_DEVICE);
         };
         if (all != 0) {
@@ -141,7 +127,7 @@ std::uint32_t KX_ApiManagePhysicalDevice(const KX_GroupRecord* group, std::uint3
             return status;
         }
         for (std::uint32_t i = 0; i < count; ++i) {
-            const KX_C_PhysicalDevice* disk = findDisk(core, names[i]);
+            const KX_C_PhysicalDevice* disk = KX_DiskInSlot(core, names[i]);
             if (disk == nullptr) return KX_STS_PHYSICAL_DEVICE_NOT_FOUND;
             sendTo(*disk);
         }

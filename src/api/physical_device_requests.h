@@ -49,22 +49,23 @@ inline constexpr std::uint32_t KX_PD_DISK = 40;       // one disk entry
 // without a common core number or (global) without a group 1 disk; 61 when a dedicated spare's disks are
 // on another core than its array; 10 when the array is not reported, 11 when a disk is not (nothing
 // sent); 8 without a device; else the driver's status (75: a disk shows SMART errors).
-std::uint32_t KX_ApiManageSpare(const KX_GroupRecord* group, const char* arrayName, std::uint32_t count,
-                                const KX_RouteSlot* names, std::uint32_t add, std::uint32_t scope,
-                                std::uint32_t callerWord);
+[[nodiscard]] std::uint32_t KX_ApiManageSpare(const KX_GroupRecord* group, const char* arrayName,
+                                              std::uint32_t count, const KX_RouteSlot* names,
+                                              std::uint32_t add, std::uint32_t scope,
+                                              std::uint32_t callerWord);
 
 // Initialises (clear 0) the count disks of names, or clears their metadata (clear 1), in one command-4
 // request. Returns 7 for an empty list, 11 when a disk is not reported (nothing sent), 8 without a
 // device, else the driver's status.
-std::uint32_t KX_ApiInitializePhysicalDevice(const KX_GroupRecord* group, std::uint32_t count,
-                                             const KX_RouteSlot* names, std::uint32_t clear,
-                                             std::uint32_t callerWord);
+[[nodiscard]] std::uint32_t KX_ApiInitializePhysicalDevice(const KX_GroupRecord* group, std::uint32_t count,
+                                                           const KX_RouteSlot* names, std::uint32_t clear,
+                                                           std::uint32_t callerWord);
 
 // Sends operation to each of the count disks of names, one command-29 write per disk (count 1 at 36,
 // the disk at 40). With all set the names are ignored and every disk of the group of type 4608, 4610 or
 // 4611 gets the write, in the driver's order. An unknown disk ends the run with 11 (the disks before it
 // have had their write); otherwise the status of the last write is returned, and when that is 38 the
 // whole run is repeated on a fresh configuration (three runs at most). 7 for an empty list without all.
-std::uint32_t KX_ApiManagePhysicalDevice(const KX_GroupRecord* group, std::uint32_t count,
-                                         const KX_RouteSlot* names, std::uint32_t all,
-                                         std::uint32_t operation, std::uint32_t callerWord);
+[[nodiscard]] std::uint32_t KX_ApiManagePhysicalDevice(const KX_GroupRecord* group, std::uint32_t count,
+                                                       const KX_RouteSlot* names, std::uint32_t all,
+                                                       std::uint32_t operation, std::uint32_t callerWord);

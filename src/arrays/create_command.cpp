@@ -13,6 +13,7 @@
 #include "frontend/option_table.h"
 #include "frontend/output.h"
 #include "frontend/scales.h"
+#include "frontend/snapshot_load.h"
 #include "frontend/snapshot_queries.h"
 
 namespace {
@@ -53,29 +54,12 @@ std::uint32_t optionBits(const CreateRequest& r, const LevelLayout& layout) {
 
 int createOnGroup(const CommandContext& context, const CreateRequest& r) {
     const ConfigSnapshot& snapshot = *context.snapshot;
-    LevelChoice choice;
-    choice.level = r.level;
-    choice.disks = r.disks;
-    choice.diskCount = r.diskCount;
-    choice.subMember = r.subMember;
-    choice.spares = r.spareCount > 0;
-    choice.priority = r.priority != 0;
-    choice.noSync = r.noSync;
     LevelLayout layout;
-    if (!checkLevelRules(snapshot, choice, &layout)) return 0;
+    if (!checkLevelRules(snapshot, createLevelChoice(r), &layout)) return 0;
 
     CreateDiskNames names;
     if (!resolveCreateDisks(snapshot, r, &names)) return 0;
-    KX_CreateLayout request;
-    request.type = layout.type;
-    request.memberCount = static_cast<std::uint32_t>(r.diskCount);
-    request.spareCount = static_cast<std::uint32_t>(r.spareCount);
-    request.cacheBits = r.cacheBits;
-    request.optionBits = optionBits(r, layout);
-    request.legs = layout.legs;
-    request.width = layout.width;
-    request.members = names.disks;
-    request.spares = r.spareCount > 0 ? names.spares : nullptr;
+    KX_CreateLayout request = createLayout(r, layout, names, optionBits(r, layout));
 
     std::uint64_t largest = 0;
     if (!askLargestSize(context.group, request, true, &largest)) return 0;
@@ -131,7 +115,7 @@ int createCommand(const CommandContext& context, std::int32_t count, const char*
     }
     if (context.group == nullptr || context.snapshot == nullptr) return 0;
     // Commands read a fresh view: the configuration may have moved on since the group was entered.
-    LoadConfigSnapshot(context.group, context.snapshot);
+    if (!loadCommandSnapshot(context.group, context.snapshot)) return 0;
     if (context.snapshot->ArrayCount >= static_cast<std::uint32_t>(kMaxArrays)) {
         print("error, maximum of %d arrays allowed\n", kMaxArrays);
         return 0;

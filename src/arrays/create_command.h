@@ -9,4 +9,4 @@
 
 // Prints the help page (no words, "-?" or "--help") and returns 1; otherwise creates the array and returns
 // 1 after "created successfully\n" (or after the largest size with --max-size), 0 after one message.
-int createCommand(const CommandContext& context, std::int32_t count, const char** words);
+[[nodiscard]] int createCommand(const CommandContext& context, std::int32_t count, const char** words);

@@ -14,6 +14,7 @@
 #include "frontend/option_table.h"
 #include "frontend/output.h"
 #include "frontend/scales.h"
+#include "frontend/snapshot_load.h"
 #include "frontend/snapshot_queries.h"
 #include "platform/platform.h"
 
@@ -77,15 +78,11 @@ struct CopyRequest {
     bool unlink = false;
 };
 
-bool fail(const char* message) {
-    print("%s", message);
-    return false;
-}
-
 bool readSource(OptionCursor& c, CopyRequest* r) {
     long long number = 0;
-    if (!beginsWithNumber(c.next(), &number)) return fail("array number missing\n");
-    if (!isDigitWord(c.next(), 1) || number < 1 || number > kMaxArrays) return fail("invalid array number\n");
+    if (!beginsWithNumber(c.next(), &number)) return refuseOption("array number missing\n");
+    if (!isDigitWord(c.next(), 1) || number < 1 || number > kMaxArrays)
+        return refuseOption("invalid array number\n");
     r->source = static_cast<int>(number);
     ++c.at;
     return true;
@@ -93,12 +90,12 @@ bool readSource(OptionCursor& c, CopyRequest* r) {
 
 bool readSize(OptionCursor& c, CreateRequest* r) {
     const char* value = c.next();
-    if (value == nullptr) return fail("no size argument\n");
+    if (value == nullptr) return refuseOption("no size argument\n");
     for (const char* at = value; *at != '\0'; ++at)
-        if (*at < '0' || *at > '9') return fail("invalid size argument\n");
-    if (*value == '\0') return fail("missing array size\n");
+        if (*at < '0' || *at > '9') return refuseOption("invalid size argument\n");
+    if (*value == '\0') return refuseOption("missing array size\n");
     const unsigned long long megabytes = std::strtoull(value, nullptr, 10);
-    if (megabytes == 0) return fail("size cannot be 0 or negative\n");
+    if (megabytes == 0) return refuseOption("size cannot be 0 or negative\n");
     if (std::strlen(value) > kMaxSizeDigits) {
         print("array size, bad argument <%s>\n", value);
         return false;
@@ -110,12 +107,12 @@ bool readSize(OptionCursor& c, CreateRequest* r) {
 
 bool readName(OptionCursor& c, CreateRequest* r) {
     const char* value = c.next();
-    if (value == nullptr) return fail("missing array name\n");
+    if (value == nullptr) return refuseOption("missing array name\n");
     if (std::strlen(value) > kCreateNameCapacity - 1) {
         print("arry name limited to 31 characters <%s>\n", value);
         return false;
     }
-    if (std::strchr(value, '^') != nullptr) return fail("character ^ not allowed in name string\n");
+    if (std::strchr(value, '^') != nullptr) return refuseOption("character ^ not allowed in name string\n");
     std::memcpy(r->name, value, std::strlen(value) + 1);
     ++c.at;
     return true;
@@ -123,11 +120,7 @@ bool readName(OptionCursor& c, CreateRequest* r) {
 
 bool readOption(const ConfigSnapshot& snapshot, std::int32_t option, OptionCursor& c, CopyRequest* r) {
     CreateRequest* create = &r->create;
-    if (option >= kLevelLinear && option <= kLevelRaid60) {
-        if (create->level != kLevelNone) return fail("multiple raid levels specified\n");
-        create->level = option;
-        return true;
-    }
+    if (option >= kLevelLinear && option <= kLevelRaid60) return chooseLevel(option, &create->level);
     switch (option) {
         case kOptionArray:
             return readSource(c, r);
@@ -163,18 +156,9 @@ bool readOption(const ConfigSnapshot& snapshot, std::int32_t option, OptionCurso
 
 bool parseCopyOptions(const ConfigSnapshot& snapshot, std::int32_t count, const char* const* words,
                       CopyRequest* r) {
-    OptionCursor c{count, words, 0};
-    for (; c.at < count; ++c.at) {
-        const char* word = words[c.at];
-        const std::int32_t option = lookupOption(kCopyOptionTable, word);
-        if (option == kDuplicateOption) return false;
-        if (option == kOptionUnknown) {
-            print("parse error <%s>\n", word != nullptr ? word : "");
-            return false;
-        }
-        if (!readOption(snapshot, option, c, r)) return false;
-    }
-    return true;
+    return readOptionWords(
+        kCopyOptionTable, kOptionUnknown, count, words,
+        [&](std::int32_t option, OptionCursor& cursor) { return readOption(snapshot, option, cursor, r); });
 }
 
 // The slot whose first part has this id, or -1.
@@ -185,11 +169,12 @@ int slotWithId(const ConfigSnapshot& snapshot, std::uint64_t id) {
     return -1;
 }
 
-// Waits up to ten seconds for the new array to show, printing a dot for each second it does not.
+// Waits up to ten seconds for the new array to show, printing a dot for each second it does not. -1 when
+// it does not show, or when the configuration has grown past the snapshot (after that load's message).
 int waitForArray(const CommandContext& context, std::uint64_t id) {
     for (int attempt = 0; attempt < kWaitAttempts; ++attempt) {
         platform::sleepMilliseconds(kWaitMs);
-        LoadConfigSnapshot(context.group, context.snapshot);
+        if (!loadCommandSnapshot(context.group, context.snapshot)) return -1;
         const int slot = slotWithId(*context.snapshot, id);
         if (slot >= 0) return slot;
         print(".");
@@ -201,15 +186,9 @@ int waitForArray(const CommandContext& context, std::uint64_t id) {
 int copyOnGroup(const CommandContext& context, const CopyRequest& copy) {
     const ConfigSnapshot& snapshot = *context.snapshot;
     const CreateRequest& r = copy.create;
-    LevelChoice choice;
-    choice.level = r.level;
-    choice.disks = r.disks;
-    choice.diskCount = r.diskCount;
-    choice.subMember = r.subMember;
-    choice.spares = r.spareCount > 0;
-    choice.priority = r.priority != 0;
     LevelLayout layout;
-    if (!checkCreateCopyLevelRules(snapshot, choice, &layout)) return 0;
+    // create-copy has no no-sync option: the choice never carries it.
+    if (!checkCreateCopyLevelRules(snapshot, createLevelChoice(r), &layout)) return 0;
     if (copy.source < 0) {
         print("no array specified for create copy operation\n");
         return 0;
@@ -223,16 +202,8 @@ int copyOnGroup(const CommandContext& context, const CopyRequest& copy) {
     CreateDiskNames names;
     if (!resolveCreateDisks(snapshot, r, &names)) return 0;
 
-    KX_CreateLayout request;
-    request.type = layout.type;
-    request.memberCount = static_cast<std::uint32_t>(r.diskCount);
-    request.spareCount = static_cast<std::uint32_t>(r.spareCount);
-    request.cacheBits = r.cacheBits;
-    request.optionBits = kDestinationFlags | (r.scanArray ? KX_CREATE_SCAN_ARRAY : 0);
-    request.legs = layout.legs;
-    request.width = layout.width;
-    request.members = names.disks;
-    request.spares = r.spareCount > 0 ? names.spares : nullptr;
+    KX_CreateLayout request =
+        createLayout(r, layout, names, kDestinationFlags | (r.scanArray ? KX_CREATE_SCAN_ARRAY : 0));
     std::uint64_t largest = 0;
     if (!askLargestSize(context.group, request, false, &largest)) return 0;
     if (r.maxSize) {
@@ -315,7 +286,8 @@ int createCopyCommand(const CommandContext& context, std::int32_t count, const c
         return 1;
     }
     if (context.group == nullptr || context.snapshot == nullptr) return 0;
-    LoadConfigSnapshot(context.group, context.snapshot);
+    // Commands read a fresh view: the configuration may have moved on since the group was entered.
+    if (!loadCommandSnapshot(context.group, context.snapshot)) return 0;
     const ConfigSnapshot& snapshot = *context.snapshot;
     const int slots = arraySlotCount(snapshot);
     std::uint64_t taken[kSnapshotMaxArrays] = {};

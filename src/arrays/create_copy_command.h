@@ -13,4 +13,4 @@ std::uint64_t createCopyDestinationId(std::uint64_t seed, const std::uint64_t* t
 
 // Prints the help page (no words, "-?" or "--help") and returns 1. Otherwise returns 1 after "copy
 // started\n", 0 after one message (also after --max-size, which prints the largest destination size).
-int createCopyCommand(const CommandContext& context, std::int32_t count, const char** words);
+[[nodiscard]] int createCopyCommand(const CommandContext& context, std::int32_t count, const char** words);

@@ -14,6 +14,7 @@ enum class Rule {
     kNoSubMember,  // --sub-member refused
     kNoSync,       // --no-sync refused
     kExtras,       // the four above, in that order
+    kCopyExtras,   // the first three: create-copy has no no-sync
     kAtLeast,      // n >= minimum, else countMessage
     kAtMost,       // n <= maximum, else limitMessage
     kEvenRange,    // n even and within minimum..maximum, else countMessage
@@ -25,472 +26,137 @@ enum class Rule {
 
 enum class Geometry { kSpan, kOne, kMirror, kLegOfAll, kPairs, kLegsOfSub };
 
-struct LevelRules {
+// What a level is, whichever command asks for it.
+struct LevelShape {
     std::int32_t level;
     const char* name;  // as the refusal messages spell it
     std::uint32_t type;
     Geometry geometry;
     bool redundant;
+};
+
+constexpr LevelShape kLevelShapes[] = {
+    {kLevelLinear, "LINEAR", LD_TYPE_VOLUME, Geometry::kSpan, false},
+    {kLevelVolume, "VOLUME", LD_TYPE_VOLUME, Geometry::kSpan, false},
+    {kLevelRaidable, "RAIDAble", LD_TYPE_RAIDABLE, Geometry::kOne, false},
+    {kLevelRaid0, "RAID0", LD_TYPE_STRIPE_MIRROR, Geometry::kSpan, false},
+    {kLevelRaid1, "RAID1", LD_TYPE_STRIPE_MIRROR, Geometry::kMirror, true},
+    {kLevelRaid1n, "RAID1n", LD_TYPE_STRIPE_MIRROR, Geometry::kLegOfAll, true},
+    {kLevelRaid10, "RAID10", LD_TYPE_STRIPE_MIRROR, Geometry::kPairs, true},
+    {kLevelRaid10n, "RAID10n", LD_TYPE_STRIPE_MIRROR, Geometry::kLegsOfSub, true},
+    {kLevelRaid5, "RAID5", LD_TYPE_PARITY, Geometry::kLegOfAll, true},
+    {kLevelRaid50, "RAID50", LD_TYPE_PARITY, Geometry::kLegsOfSub, true},
+    {kLevelRaid6, "RAID6", LD_TYPE_DUAL_PARITY, Geometry::kLegOfAll, true},
+    {kLevelRaid60, "RAID60", LD_TYPE_DUAL_PARITY, Geometry::kLegsOfSub, true},
+};
+
+// One command's rules for a level; they run in the order the row lists them.
+struct LevelRules {
+    std::int32_t level;
     int minimum;
     int maximum;
     int subMinimum;
-    const char* countMessage;
-    const char* limitMessage;
-    const char* subMessage;
-    Rule rules[8];
+    Rule rules[6];
+    const char* countMessage = nullptr;
+    const char* limitMessage = nullptr;
+    const char* subMessage = nullptr;
 };
 
 constexpr const char* kNotDivisible = "number of disks not evenly divisible by sub count\n";
 
+// The rows are kept one level to a line or two, to be read side by side.
+// clang-format off
 const LevelRules kCreateLevels[] = {
-    {kLevelLinear,
-     "LINEAR",
-     LD_TYPE_VOLUME,
-     Geometry::kSpan,
-     false,
-     1,
-     0,
-     0,
-     nullptr,
-     nullptr,
-     nullptr,
-     {Rule::kExtras}},
-    {kLevelVolume,
-     "VOLUME",
-     LD_TYPE_VOLUME,
-     Geometry::kSpan,
-     false,
-     1,
-     8,
-     0,
-     nullptr,
-     "VOLUME is limited to 8 drives\n",
-     nullptr,
-     {Rule::kExtras, Rule::kAtMost}},
-    {kLevelRaidable,
-     "RAIDAble",
-     LD_TYPE_RAIDABLE,
-     Geometry::kOne,
-     false,
-     1,
-     1,
-     0,
-     "--disk must be one for RAIDAble\n",
-     nullptr,
-     nullptr,
-     {Rule::kOneDisk, Rule::kExtras, Rule::kNotMember}},
-    {kLevelRaid0,
-     "RAID0",
-     LD_TYPE_STRIPE_MIRROR,
-     Geometry::kSpan,
-     false,
-     2,
-     8,
-     0,
-     "RAID0 requires at least 2 to 8 drives\n",
-     "RAID0 requires at least 2 to 8 drives\n",
-     nullptr,
-     {Rule::kExtras, Rule::kAtLeast, Rule::kAtMost}},
-    {kLevelRaid1,
-     "RAID1",
-     LD_TYPE_STRIPE_MIRROR,
-     Geometry::kMirror,
-     true,
-     2,
-     2,
-     0,
-     "RAID1 requires 2 drives\n",
-     "RAID1 requires 2 drives\n",
-     nullptr,
-     {Rule::kNoSubMember, Rule::kAtLeast, Rule::kAtMost}},
-    {kLevelRaid1n,
-     "RAID1n",
-     LD_TYPE_STRIPE_MIRROR,
-     Geometry::kLegOfAll,
-     true,
-     3,
-     8,
-     0,
-     "RAID1n requires 3 or more drives\n",
-     "RAID1n is limited to 8 drives\n",
-     nullptr,
-     {Rule::kNoSubMember, Rule::kAtLeast, Rule::kAtMost}},
-    {kLevelRaid10,
-     "RAID10",
-     LD_TYPE_STRIPE_MIRROR,
-     Geometry::kPairs,
-     true,
-     4,
-     8,
-     0,
-     "RAID10 must have an even number of 4 to 8 disks\n",
-     nullptr,
-     nullptr,
-     {Rule::kEvenRange, Rule::kNoSubMember}},
-    {kLevelRaid10n,
-     "RAID10n",
-     LD_TYPE_STRIPE_MIRROR,
-     Geometry::kLegsOfSub,
-     true,
-     6,
-     0,
-     2,
-     "RAID10n requires a minimum of 6 disks\n",
-     nullptr,
-     "sub-member must be 2 or greater for RAID10n\n",
-     {Rule::kAtLeast, Rule::kSubAtLeast, Rule::kDivisible}},
-    {kLevelRaid5,
-     "RAID5",
-     LD_TYPE_PARITY,
-     Geometry::kLegOfAll,
-     true,
-     3,
-     8,
-     0,
+    {kLevelLinear, 1, 0, 0, {Rule::kExtras}},
+    {kLevelVolume, 1, 8, 0, {Rule::kExtras, Rule::kAtMost}, nullptr, "VOLUME is limited to 8 drives\n"},
+    {kLevelRaidable, 1, 1, 0, {Rule::kOneDisk, Rule::kExtras, Rule::kNotMember},
+     "--disk must be one for RAIDAble\n"},
+    {kLevelRaid0, 2, 8, 0, {Rule::kExtras, Rule::kAtLeast, Rule::kAtMost},
+     "RAID0 requires at least 2 to 8 drives\n", "RAID0 requires at least 2 to 8 drives\n"},
+    {kLevelRaid1, 2, 2, 0, {Rule::kNoSubMember, Rule::kAtLeast, Rule::kAtMost},
+     "RAID1 requires 2 drives\n", "RAID1 requires 2 drives\n"},
+    {kLevelRaid1n, 3, 8, 0, {Rule::kNoSubMember, Rule::kAtLeast, Rule::kAtMost},
+     "RAID1n requires 3 or more drives\n", "RAID1n is limited to 8 drives\n"},
+    {kLevelRaid10, 4, 8, 0, {Rule::kEvenRange, Rule::kNoSubMember},
+     "RAID10 must have an even number of 4 to 8 disks\n"},
+    {kLevelRaid10n, 6, 0, 2, {Rule::kAtLeast, Rule::kSubAtLeast, Rule::kDivisible},
+     "RAID10n requires a minimum of 6 disks\n", nullptr, "sub-member must be 2 or greater for RAID10n\n"},
+    {kLevelRaid5, 3, 8, 0, {Rule::kAtLeast, Rule::kAtMost, Rule::kNoSubMember},
      "must select at least 3 drives for a RAID5, kxadm -C -? for help\n",
-     "RAID5 is limited to 8 drives, kxadm -C -? for help\n",
-     nullptr,
-     {Rule::kAtLeast, Rule::kAtMost, Rule::kNoSubMember}},
-    {kLevelRaid50,
-     "RAID50",
-     LD_TYPE_PARITY,
-     Geometry::kLegsOfSub,
-     true,
-     6,
-     0,
-     3,
-     "must select at least 6 drives for a RAID50, kxadm -C -? for help\n",
-     nullptr,
-     "--sub-member must be 3 or greater for RAID50\n",
-     {Rule::kAtLeast, Rule::kSubAtLeast, Rule::kDivisible}},
-    {kLevelRaid6,
-     "RAID6",
-     LD_TYPE_DUAL_PARITY,
-     Geometry::kLegOfAll,
-     true,
-     4,
-     16,
-     0,
+     "RAID5 is limited to 8 drives, kxadm -C -? for help\n"},
+    {kLevelRaid50, 6, 0, 3, {Rule::kAtLeast, Rule::kSubAtLeast, Rule::kDivisible},
+     "must select at least 6 drives for a RAID50, kxadm -C -? for help\n", nullptr,
+     "--sub-member must be 3 or greater for RAID50\n"},
+    {kLevelRaid6, 4, 16, 0, {Rule::kAtLeast, Rule::kAtMost, Rule::kNoSubMember},
      "must select at least 4 drives for a RAID6, kxadm -C -? for help\n",
-     "RAID6 is limited to 16 drives, kxadm -C -? for help\n",
-     nullptr,
-     {Rule::kAtLeast, Rule::kAtMost, Rule::kNoSubMember}},
-    {kLevelRaid60,
-     "RAID60",
-     LD_TYPE_DUAL_PARITY,
-     Geometry::kLegsOfSub,
-     true,
-     8,
-     0,
-     4,
-     "must select at least 8 drives for a RAID60, kxadm -C -? for help\n",
-     nullptr,
-     "--sub-member must be 4 or greater for RAID60\n",
-     {Rule::kAtLeast, Rule::kSubAtLeast, Rule::kDivisible}},
+     "RAID6 is limited to 16 drives, kxadm -C -? for help\n"},
+    {kLevelRaid60, 8, 0, 4, {Rule::kAtLeast, Rule::kSubAtLeast, Rule::kDivisible},
+     "must select at least 8 drives for a RAID60, kxadm -C -? for help\n", nullptr,
+     "--sub-member must be 4 or greater for RAID60\n"},
 };
 
 // The transform's own wording and limits: volume and RAID1n without a maximum, RAID50 and RAID60 without a
 // divisibility test (the disks beyond whole sub-members are left out), priority allowed for every level.
 const LevelRules kTransformLevels[] = {
-    {kLevelLinear,
-     "LINEAR",
-     LD_TYPE_VOLUME,
-     Geometry::kSpan,
-     false,
-     1,
-     0,
-     0,
-     nullptr,
-     nullptr,
-     nullptr,
-     {Rule::kNoSubMember}},
-    {kLevelVolume,
-     "VOLUME",
-     LD_TYPE_VOLUME,
-     Geometry::kSpan,
-     false,
-     1,
-     0,
-     0,
-     nullptr,
-     nullptr,
-     nullptr,
-     {Rule::kNoSubMember}},
-    {kLevelRaidable,
-     "RAIDAble",
-     LD_TYPE_RAIDABLE,
-     Geometry::kOne,
-     false,
-     1,
-     1,
-     0,
-     "--disk must be one for RAIDAble\n",
-     nullptr,
-     nullptr,
-     {Rule::kNoSubMember, Rule::kOneDisk, Rule::kNotMember}},
-    {kLevelRaid0,
-     "RAID0",
-     LD_TYPE_STRIPE_MIRROR,
-     Geometry::kSpan,
-     false,
-     2,
-     8,
-     0,
-     "RAID0 requires at least two drives\n",
-     "RAID0 allows a maximum of eight drives\n",
-     nullptr,
-     {Rule::kNoSubMember, Rule::kAtLeast, Rule::kAtMost}},
-    {kLevelRaid1,
-     "RAID1",
-     LD_TYPE_STRIPE_MIRROR,
-     Geometry::kMirror,
-     true,
-     2,
-     2,
-     0,
-     "RAID1 requires 2 drives\n",
-     "RAID1 requires 2 drives\n",
-     nullptr,
-     {Rule::kNoSubMember, Rule::kAtLeast, Rule::kAtMost}},
-    {kLevelRaid1n,
-     "RAID1n",
-     LD_TYPE_STRIPE_MIRROR,
-     Geometry::kLegOfAll,
-     true,
-     3,
-     0,
-     0,
-     "RAID1n requires 3 or more drives\n",
-     nullptr,
-     nullptr,
-     {Rule::kNoSubMember, Rule::kAtLeast}},
-    {kLevelRaid10,
-     "RAID10",
-     LD_TYPE_STRIPE_MIRROR,
-     Geometry::kPairs,
-     true,
-     4,
-     8,
-     0,
-     "RAID10 must have an even number of 4 to 8 disks\n",
-     nullptr,
-     nullptr,
-     {Rule::kEvenRange, Rule::kNoSubMember}},
-    {kLevelRaid10n,
-     "RAID10n",
-     LD_TYPE_STRIPE_MIRROR,
-     Geometry::kLegsOfSub,
-     true,
-     6,
-     0,
-     2,
-     "RAID10n requires a minimum of 6 disks\n",
-     nullptr,
-     "sub-member must be 2 or greater for RAID10n\n",
-     {Rule::kAtLeast, Rule::kSubAtLeast, Rule::kDivisible}},
-    {kLevelRaid5,
-     "RAID5",
-     LD_TYPE_PARITY,
-     Geometry::kLegOfAll,
-     true,
-     3,
-     8,
-     0,
-     "RAID5 requires at least 3 disks\n",
-     "RAID5 allows a maximum of 8 drives\n",
-     nullptr,
-     {Rule::kAtLeast, Rule::kNoSubMember, Rule::kAtMost}},
-    {kLevelRaid50,
-     "RAID50",
-     LD_TYPE_PARITY,
-     Geometry::kLegsOfSub,
-     true,
-     6,
-     0,
-     3,
-     "RAID50 requires at least 6 disks\n",
-     nullptr,
-     "--sub-member must be 3 or greater for RAID50\n",
-     {Rule::kAtLeast, Rule::kSubAtLeast}},
-    {kLevelRaid6,
-     "RAID6",
-     LD_TYPE_DUAL_PARITY,
-     Geometry::kLegOfAll,
-     true,
-     4,
-     16,
-     0,
-     "RAID6 requires at least 4 disks\n",
-     "RAID6 allows a maximum of 16 drives\n",
-     nullptr,
-     {Rule::kAtLeast, Rule::kNoSubMember, Rule::kAtMost}},
-    {kLevelRaid60,
-     "RAID60",
-     LD_TYPE_DUAL_PARITY,
-     Geometry::kLegsOfSub,
-     true,
-     8,
-     0,
-     4,
-     "RAID60 requires at least 8 disks\n",
-     nullptr,
-     "--sub-member must be 4 or greater for RAID60\n",
-     {Rule::kAtLeast, Rule::kSubAtLeast}},
+    {kLevelLinear, 1, 0, 0, {Rule::kNoSubMember}},
+    {kLevelVolume, 1, 0, 0, {Rule::kNoSubMember}},
+    {kLevelRaidable, 1, 1, 0, {Rule::kNoSubMember, Rule::kOneDisk, Rule::kNotMember},
+     "--disk must be one for RAIDAble\n"},
+    {kLevelRaid0, 2, 8, 0, {Rule::kNoSubMember, Rule::kAtLeast, Rule::kAtMost},
+     "RAID0 requires at least two drives\n", "RAID0 allows a maximum of eight drives\n"},
+    {kLevelRaid1, 2, 2, 0, {Rule::kNoSubMember, Rule::kAtLeast, Rule::kAtMost},
+     "RAID1 requires 2 drives\n", "RAID1 requires 2 drives\n"},
+    {kLevelRaid1n, 3, 0, 0, {Rule::kNoSubMember, Rule::kAtLeast}, "RAID1n requires 3 or more drives\n"},
+    {kLevelRaid10, 4, 8, 0, {Rule::kEvenRange, Rule::kNoSubMember},
+     "RAID10 must have an even number of 4 to 8 disks\n"},
+    {kLevelRaid10n, 6, 0, 2, {Rule::kAtLeast, Rule::kSubAtLeast, Rule::kDivisible},
+     "RAID10n requires a minimum of 6 disks\n", nullptr, "sub-member must be 2 or greater for RAID10n\n"},
+    {kLevelRaid5, 3, 8, 0, {Rule::kAtLeast, Rule::kNoSubMember, Rule::kAtMost},
+     "RAID5 requires at least 3 disks\n", "RAID5 allows a maximum of 8 drives\n"},
+    {kLevelRaid50, 6, 0, 3, {Rule::kAtLeast, Rule::kSubAtLeast},
+     "RAID50 requires at least 6 disks\n", nullptr, "--sub-member must be 3 or greater for RAID50\n"},
+    {kLevelRaid6, 4, 16, 0, {Rule::kAtLeast, Rule::kNoSubMember, Rule::kAtMost},
+     "RAID6 requires at least 4 disks\n", "RAID6 allows a maximum of 16 drives\n"},
+    {kLevelRaid60, 8, 0, 4, {Rule::kAtLeast, Rule::kSubAtLeast},
+     "RAID60 requires at least 8 disks\n", nullptr, "--sub-member must be 4 or greater for RAID60\n"},
 };
 
 // Create-copy: the create rules without no-sync, volume without a maximum, RAIDAble testing the options
 // before the count, RAID0 worded as transform, RAID10n without the minimum of six, RAID60 from s = 3.
 const LevelRules kCreateCopyLevels[] = {
-    {kLevelLinear,
-     "LINEAR",
-     LD_TYPE_VOLUME,
-     Geometry::kSpan,
-     false,
-     1,
-     0,
-     0,
-     nullptr,
-     nullptr,
-     nullptr,
-     {Rule::kNoSpares, Rule::kNoPriority, Rule::kNoSubMember}},
-    {kLevelVolume,
-     "VOLUME",
-     LD_TYPE_VOLUME,
-     Geometry::kSpan,
-     false,
-     1,
-     0,
-     0,
-     nullptr,
-     nullptr,
-     nullptr,
-     {Rule::kNoSpares, Rule::kNoPriority, Rule::kNoSubMember}},
-    {kLevelRaidable,
-     "RAIDAble",
-     LD_TYPE_RAIDABLE,
-     Geometry::kOne,
-     false,
-     1,
-     1,
-     0,
-     "--disk must be one for RAIDAble\n",
-     nullptr,
-     nullptr,
-     {Rule::kNoSpares, Rule::kNoPriority, Rule::kNoSubMember, Rule::kOneDisk, Rule::kNotMember}},
-    {kLevelRaid0,
-     "RAID0",
-     LD_TYPE_STRIPE_MIRROR,
-     Geometry::kSpan,
-     false,
-     2,
-     8,
-     0,
-     "RAID0 requires at least two drives\n",
-     "RAID0 allows a maximum of eight drives\n",
-     nullptr,
-     {Rule::kNoSpares, Rule::kNoPriority, Rule::kNoSubMember, Rule::kAtLeast, Rule::kAtMost}},
-    {kLevelRaid1,
-     "RAID1",
-     LD_TYPE_STRIPE_MIRROR,
-     Geometry::kMirror,
-     true,
-     2,
-     2,
-     0,
-     "RAID1 requires 2 drives\n",
-     "RAID1 requires 2 drives\n",
-     nullptr,
-     {Rule::kNoSubMember, Rule::kAtLeast, Rule::kAtMost}},
-    {kLevelRaid1n,
-     "RAID1n",
-     LD_TYPE_STRIPE_MIRROR,
-     Geometry::kLegOfAll,
-     true,
-     3,
-     8,
-     0,
-     "RAID1n requires 3 or more drives\n",
-     "RAID1n is limited to 8 drives\n",
-     nullptr,
-     {Rule::kNoSubMember, Rule::kAtLeast, Rule::kAtMost}},
-    {kLevelRaid10,
-     "RAID10",
-     LD_TYPE_STRIPE_MIRROR,
-     Geometry::kPairs,
-     true,
-     4,
-     8,
-     0,
-     "RAID10 must have an even number of 4 to 8 disks\n",
-     nullptr,
-     nullptr,
-     {Rule::kEvenRange, Rule::kNoSubMember}},
-    {kLevelRaid10n,
-     "RAID10n",
-     LD_TYPE_STRIPE_MIRROR,
-     Geometry::kLegsOfSub,
-     true,
-     1,
-     0,
-     2,
-     nullptr,
-     nullptr,
-     "sub-member must be 2 or greater for RAID10n\n",
-     {Rule::kSubAtLeast, Rule::kDivisible}},
-    {kLevelRaid5,
-     "RAID5",
-     LD_TYPE_PARITY,
-     Geometry::kLegOfAll,
-     true,
-     3,
-     8,
-     0,
+    {kLevelLinear, 1, 0, 0, {Rule::kCopyExtras}},
+    {kLevelVolume, 1, 0, 0, {Rule::kCopyExtras}},
+    {kLevelRaidable, 1, 1, 0, {Rule::kCopyExtras, Rule::kOneDisk, Rule::kNotMember},
+     "--disk must be one for RAIDAble\n"},
+    {kLevelRaid0, 2, 8, 0, {Rule::kCopyExtras, Rule::kAtLeast, Rule::kAtMost},
+     "RAID0 requires at least two drives\n", "RAID0 allows a maximum of eight drives\n"},
+    {kLevelRaid1, 2, 2, 0, {Rule::kNoSubMember, Rule::kAtLeast, Rule::kAtMost},
+     "RAID1 requires 2 drives\n", "RAID1 requires 2 drives\n"},
+    {kLevelRaid1n, 3, 8, 0, {Rule::kNoSubMember, Rule::kAtLeast, Rule::kAtMost},
+     "RAID1n requires 3 or more drives\n", "RAID1n is limited to 8 drives\n"},
+    {kLevelRaid10, 4, 8, 0, {Rule::kEvenRange, Rule::kNoSubMember},
+     "RAID10 must have an even number of 4 to 8 disks\n"},
+    {kLevelRaid10n, 1, 0, 2, {Rule::kSubAtLeast, Rule::kDivisible},
+     nullptr, nullptr, "sub-member must be 2 or greater for RAID10n\n"},
+    {kLevelRaid5, 3, 8, 0, {Rule::kAtLeast, Rule::kAtMost, Rule::kNoSubMember},
      "must select at least 3 drives for a RAID5, kxadm -CC -? for help\n",
-     "RAID5 is limited to 8 drives, kxadm -CC -? for help\n",
-     nullptr,
-     {Rule::kAtLeast, Rule::kAtMost, Rule::kNoSubMember}},
-    {kLevelRaid50,
-     "RAID50",
-     LD_TYPE_PARITY,
-     Geometry::kLegsOfSub,
-     true,
-     6,
-     0,
-     3,
-     "must select at least 6 drives for a RAID50, kxadm -CC -? for help\n",
-     nullptr,
-     "--sub-member must be 3 or greater for RAID50\n",
-     {Rule::kAtLeast, Rule::kSubAtLeast, Rule::kDivisible}},
-    {kLevelRaid6,
-     "RAID6",
-     LD_TYPE_DUAL_PARITY,
-     Geometry::kLegOfAll,
-     true,
-     4,
-     16,
-     0,
+     "RAID5 is limited to 8 drives, kxadm -CC -? for help\n"},
+    {kLevelRaid50, 6, 0, 3, {Rule::kAtLeast, Rule::kSubAtLeast, Rule::kDivisible},
+     "must select at least 6 drives for a RAID50, kxadm -CC -? for help\n", nullptr,
+     "--sub-member must be 3 or greater for RAID50\n"},
+    {kLevelRaid6, 4, 16, 0, {Rule::kAtLeast, Rule::kAtMost, Rule::kNoSubMember},
      "must select at least 4 drives for a RAID6, kxadm -CC -? for help\n",
-     "RAID6 is limited to 16 drives, kxadm -CC -? for help\n",
-     nullptr,
-     {Rule::kAtLeast, Rule::kAtMost, Rule::kNoSubMember}},
-    {kLevelRaid60,
-     "RAID60",
-     LD_TYPE_DUAL_PARITY,
-     Geometry::kLegsOfSub,
-     true,
-     8,
-     0,
-     3,
-     "must select at least 8 drives for a RAID60, kxadm -CC -? for help\n",
-     nullptr,
-     "--sub-member must be 3 or greater for RAID60\n",
-     {Rule::kAtLeast, Rule::kSubAtLeast, Rule::kDivisible}},
+     "RAID6 is limited to 16 drives, kxadm -CC -? for help\n"},
+    {kLevelRaid60, 8, 0, 3, {Rule::kAtLeast, Rule::kSubAtLeast, Rule::kDivisible},
+     "must select at least 8 drives for a RAID60, kxadm -CC -? for help\n", nullptr,
+     "--sub-member must be 3 or greater for RAID60\n"},
 };
+// clang-format on
 
-template <std::size_t N>
-const LevelRules* findIn(const LevelRules (&table)[N], std::int32_t level) {
-    for (const LevelRules& rules : table)
-        if (rules.level == level) return &rules;
+template <typename Row, std::size_t N>
+const Row* findIn(const Row (&table)[N], std::int32_t level) {
+    for (const Row& row : table)
+        if (row.level == level) return &row;
     return nullptr;
 }
 
@@ -512,23 +178,28 @@ bool notArrayMember(const ConfigSnapshot& snapshot, int disk) {
     return true;
 }
 
-bool passes(Rule rule, const LevelRules& rules, const ConfigSnapshot& snapshot, const LevelChoice& choice) {
+bool passes(Rule rule, const LevelRules& rules, const char* name, const ConfigSnapshot& snapshot,
+            const LevelChoice& choice) {
     const int n = choice.diskCount;
     const auto sub = static_cast<unsigned>(choice.subMember);
     switch (rule) {
         case Rule::kNoSpares:
-            return refuse(choice.spares, "--spare-disk", rules.name);
+            return refuse(choice.spares, "--spare-disk", name);
         case Rule::kNoPriority:
-            return refuse(choice.priority, "--priority", rules.name);
+            return refuse(choice.priority, "--priority", name);
         case Rule::kNoSubMember:
-            return refuse(choice.subMember != 0, "--sub-member", rules.name);
+            return refuse(choice.subMember != 0, "--sub-member", name);
         case Rule::kNoSync:
-            return refuse(choice.noSync, "--no-sync", rules.name);
+            return refuse(choice.noSync, "--no-sync", name);
         case Rule::kExtras:
-            return passes(Rule::kNoSpares, rules, snapshot, choice) &&
-                   passes(Rule::kNoPriority, rules, snapshot, choice) &&
-                   passes(Rule::kNoSubMember, rules, snapshot, choice) &&
-                   passes(Rule::kNoSync, rules, snapshot, choice);
+            return passes(Rule::kNoSpares, rules, name, snapshot, choice) &&
+                   passes(Rule::kNoPriority, rules, name, snapshot, choice) &&
+                   passes(Rule::kNoSubMember, rules, name, snapshot, choice) &&
+                   passes(Rule::kNoSync, rules, name, snapshot, choice);
+        case Rule::kCopyExtras:
+            return passes(Rule::kNoSpares, rules, name, snapshot, choice) &&
+                   passes(Rule::kNoPriority, rules, name, snapshot, choice) &&
+                   passes(Rule::kNoSubMember, rules, name, snapshot, choice);
         case Rule::kAtLeast:
             if (n >= rules.minimum) return true;
             print("%s", rules.countMessage);
@@ -561,12 +232,12 @@ bool passes(Rule rule, const LevelRules& rules, const ConfigSnapshot& snapshot, 
     return true;
 }
 
-void fillLayout(const LevelRules& rules, const LevelChoice& choice, LevelLayout* layout) {
+void fillLayout(const LevelShape& shape, const LevelChoice& choice, LevelLayout* layout) {
     const auto n = static_cast<std::uint32_t>(choice.diskCount);
     const auto sub = static_cast<std::uint32_t>(choice.subMember);
-    layout->type = rules.type;
-    layout->redundant = rules.redundant;
-    switch (rules.geometry) {
+    layout->type = shape.type;
+    layout->redundant = shape.redundant;
+    switch (shape.geometry) {
         case Geometry::kSpan:
             layout->legs = n, layout->width = 1;
             break;
@@ -598,11 +269,12 @@ bool checkRules(const ConfigSnapshot& snapshot, const LevelRules* rules, const c
         print("%s", noDisks);
         return false;
     }
+    const LevelShape* shape = findIn(kLevelShapes, rules->level);
     for (Rule rule : rules->rules) {
         if (rule == Rule::kEnd) break;
-        if (!passes(rule, *rules, snapshot, choice)) return false;
+        if (!passes(rule, *rules, shape->name, snapshot, choice)) return false;
     }
-    fillLayout(*rules, choice, layout);
+    fillLayout(*shape, choice, layout);
     return true;
 }
 

@@ -47,18 +47,20 @@ struct LevelLayout {
 // that fails: no level, no disks, options the level refuses, disk counts, sub-member counts, and for
 // RAIDAble a disk that already belongs to an array of the snapshot. Returns false after the message;
 // true with the layout filled.
-bool checkLevelRules(const ConfigSnapshot& snapshot, const LevelChoice& choice, LevelLayout* layout);
+[[nodiscard]] bool checkLevelRules(const ConfigSnapshot& snapshot, const LevelChoice& choice,
+                                   LevelLayout* layout);
 
 // As checkLevelRules, with the transform's rules and messages: no maximum for volume and RAID1n, other
 // wording for RAID0, RAID5 and RAID6, no divisibility test for RAID50 and RAID60 (legs = n / s, rounded
 // down), priority allowed for every level.
-bool checkTransformLevelRules(const ConfigSnapshot& snapshot, const LevelChoice& choice, LevelLayout* layout);
+[[nodiscard]] bool checkTransformLevelRules(const ConfigSnapshot& snapshot, const LevelChoice& choice,
+                                            LevelLayout* layout);
 
 // As checkLevelRules, with create-copy's rules and messages: no no-sync, no maximum for volume, RAIDAble
 // testing spares, priority and sub-member before the count, RAID0 worded as transform, no minimum of six for
 // RAID10n, sub-members of three for RAID60.
-bool checkCreateCopyLevelRules(const ConfigSnapshot& snapshot, const LevelChoice& choice,
-                               LevelLayout* layout);
+[[nodiscard]] bool checkCreateCopyLevelRules(const ConfigSnapshot& snapshot, const LevelChoice& choice,
+                                             LevelLayout* layout);
 
 // How many disks of the layout hold data (the rest hold parity or mirror copies); each member needs this
 // share of the array's size. 0 for an unknown type or an empty layout.

@@ -81,32 +81,24 @@ bool listHas(const int* values, int count, int value) {
     return false;
 }
 
-bool fail(const char* format, const char* word = nullptr) {
-    if (word != nullptr)
-        print(format, word);
-    else
-        print("%s", format);
-    return false;
-}
-
 }  // namespace
 
 bool readSubMemberValue(OptionCursor& w, CreateRequest* r) {
     const char* value = w.next();
-    if (value == nullptr || *value == '\0') return fail("missing submember\n");
+    if (value == nullptr || *value == '\0') return refuseOption("missing submember\n");
     long long number = 0;
-    if (!beginsWithNumber(value, &number)) return fail("sub memeber, bad argument <%s>\n", value);
+    if (!beginsWithNumber(value, &number)) return refuseOption("sub memeber, bad argument <%s>\n", value);
     r->subMember = static_cast<int>(number);
     ++w.at;
     return true;
 }
 
 bool readSpareList(OptionCursor& w, CreateRequest* r) {
-    if (w.next() == nullptr) return fail("no spare disk argument\n");
+    if (w.next() == nullptr) return refuseOption("no spare disk argument\n");
     long long number = 0;
     while (r->spareCount < kCreateMaxSpares && beginsWithNumber(w.next(), &number)) {
         const char* word = w.next();
-        if (!isDigitWord(word, 2)) return fail("spare disk, bad argument <%s>\n", word);
+        if (!isDigitWord(word, 2)) return refuseOption("spare disk, bad argument <%s>\n", word);
         const int disk = static_cast<int>(number);
         if (listHas(r->spares, r->spareCount, disk) || listHas(r->disks, r->diskCount, disk)) {
             print("error, duplicate disk %d\n", disk);
@@ -115,13 +107,13 @@ bool readSpareList(OptionCursor& w, CreateRequest* r) {
         r->spares[r->spareCount++] = disk;
         ++w.at;
     }
-    if (r->spareCount == 0) return fail("missing spare drives\n");
+    if (r->spareCount == 0) return refuseOption("missing spare drives\n");
     return true;
 }
 
 bool readDiskList(const ConfigSnapshot& snapshot, OptionCursor& w, CreateRequest* r, bool checkExist) {
     const char* first = w.next();
-    if (first == nullptr) return fail("no disk argument\n");
+    if (first == nullptr) return refuseOption("no disk argument\n");
     r->diskCount = 0;
     if (std::strcmp(first, "*") == 0) {
         const int disks = diskRecordCount(snapshot);
@@ -131,10 +123,10 @@ bool readDiskList(const ConfigSnapshot& snapshot, OptionCursor& w, CreateRequest
         ++w.at;
     } else {
         long long number = 0;
-        if (!beginsWithNumber(first, &number)) return fail("parse error <%s>\n", first);
+        if (!beginsWithNumber(first, &number)) return refuseOption("parse error <%s>\n", first);
         while (r->diskCount < kCreateMaxDisks && beginsWithNumber(w.next(), &number)) {
             const char* word = w.next();
-            if (!isDigitWord(word, 2)) return fail("disk, bad argument <%s>\n", word);
+            if (!isDigitWord(word, 2)) return refuseOption("disk, bad argument <%s>\n", word);
             const int disk = static_cast<int>(number);
             if (listHas(r->disks, r->diskCount, disk)) {
                 print("duplicate disk %d\n", disk);
@@ -148,7 +140,7 @@ bool readDiskList(const ConfigSnapshot& snapshot, OptionCursor& w, CreateRequest
             ++w.at;
         }
     }
-    if (r->diskCount == 0) return fail("missing disk list\n");
+    if (r->diskCount == 0) return refuseOption("missing disk list\n");
     if (!checkExist) return true;
     const bool disksFound = checkDisksExist(snapshot, r->disks, r->diskCount);
     const bool sparesFound = checkDisksExist(snapshot, r->spares, r->spareCount);
@@ -164,16 +156,16 @@ bool readSize(OptionCursor& w, CreateRequest* r) {
         return true;
     }
     const char* value = w.next();
-    if (value == nullptr) return fail("no size argument\n");
-    if (!allDigits(value)) return fail("invalid size argument\n");
-    if (*value == '\0') return fail("missing array size\n");
+    if (value == nullptr) return refuseOption("no size argument\n");
+    if (!allDigits(value)) return refuseOption("invalid size argument\n");
+    if (*value == '\0') return refuseOption("missing array size\n");
     // Digits beyond the 64-bit range read as the largest value; the digit count refuses them below.
     errno = 0;
     const unsigned long long megabytes = std::strtoull(value, nullptr, 10);
     const bool overflow = errno == ERANGE || megabytes > static_cast<unsigned long long>(INT64_MAX);
     if (!overflow && static_cast<long long>(megabytes) < kMinimumSizeMb)
-        return fail("size must be at least 100MB\n");
-    if (std::strlen(value) > kMaxSizeDigits) return fail("array size, bad argument <%s>\n", value);
+        return refuseOption("size must be at least 100MB\n");
+    if (std::strlen(value) > kMaxSizeDigits) return refuseOption("array size, bad argument <%s>\n", value);
     r->size = megabytesToDriverUnits(megabytes);
     if (r->percentGiven) print("Size ignored, using percent size\n");
     ++w.at;
@@ -181,13 +173,13 @@ bool readSize(OptionCursor& w, CreateRequest* r) {
 }
 
 bool readPercent(OptionCursor& w, CreateRequest* r) {
-    if (r->maxSize) return fail("ccannot specify both max size and percent size\n");
+    if (r->maxSize) return refuseOption("ccannot specify both max size and percent size\n");
     const char* value = w.next();
-    if (value == nullptr) return fail("missing percent size <1,2...100\n");
-    if (!allDigits(value)) return fail("invalid size argument\n");
+    if (value == nullptr) return refuseOption("missing percent size <1,2...100\n");
+    if (!allDigits(value)) return refuseOption("invalid size argument\n");
     long long number = 0;
-    if (!beginsWithNumber(value, &number)) return fail("missing array percent size\n");
-    if (number < 1 || number > 100) return fail("invalid size argument\n");
+    if (!beginsWithNumber(value, &number)) return refuseOption("missing array percent size\n");
+    if (number < 1 || number > 100) return refuseOption("invalid size argument\n");
     r->percent = static_cast<int>(number);
     r->percentGiven = true;
     ++w.at;
@@ -203,14 +195,14 @@ bool readCacheValue(OptionCursor& w, CreateRequest* r) {
     } kCacheWords[] = {
         {"nc", 0}, {"r", 0x80000000u}, {"w", 0x40000000u}, {"rw", 0xC0000000u}, {"wr", 0xC0000000u}};
     const char* value = w.next();
-    if (value == nullptr) return fail("missing cache options <nc,r,w,rw>\n");
+    if (value == nullptr) return refuseOption("missing cache options <nc,r,w,rw>\n");
     for (const auto& entry : kCacheWords) {
         if (std::strcmp(value, entry.word) != 0) continue;
         r->cacheBits = entry.bits;
         ++w.at;
         return true;
     }
-    return fail("cache option not one of <nc,r,w,rw>\n");
+    return refuseOption("cache option not one of <nc,r,w,rw>\n");
 }
 
 namespace {
@@ -226,11 +218,11 @@ bool readMaxSize(CreateRequest* r) {
 
 bool readName(OptionCursor& w, CreateRequest* r) {
     const char* value = w.next();
-    if (value == nullptr) return fail("missing array name\n");
+    if (value == nullptr) return refuseOption("missing array name\n");
     if (std::strlen(value) > kCreateNameCapacity - 1)
-        return fail("array name limited to 31 characters <%s>\n", value);
+        return refuseOption("array name limited to 31 characters <%s>\n", value);
     if (std::strpbrk(value, kNameForbidden) != nullptr)
-        return fail("characters ^()|=, are not allowed in name string\n");
+        return refuseOption("characters ^()|=, are not allowed in name string\n");
     std::memcpy(r->name, value, std::strlen(value) + 1);
     ++w.at;
     return true;
@@ -240,12 +232,13 @@ bool readName(OptionCursor& w, CreateRequest* r) {
 
 bool readPriorityValue(OptionCursor& w, CreateRequest* r, const char* missingMessage) {
     const char* value = w.next();
-    if (value == nullptr) return fail(missingMessage);
+    if (value == nullptr) return refuseOption(missingMessage);
     long long number = 0;
-    if (!beginsWithNumber(value, &number)) return fail("priority missing\n");
-    if (!isDigitWord(value, kMaxPriorityCharacters)) return fail("priority, bad argument <%s>\n", value);
+    if (!beginsWithNumber(value, &number)) return refuseOption("priority missing\n");
+    if (!isDigitWord(value, kMaxPriorityCharacters))
+        return refuseOption("priority, bad argument <%s>\n", value);
     if (number < 1 || number > 10)
-        return fail("Priority must be between 1 and 10, with 10 being the highest\n");
+        return refuseOption("Priority must be between 1 and 10, with 10 being the highest\n");
     r->priority = driverTaskPriority(static_cast<int>(number));
     ++w.at;
     return true;
@@ -254,11 +247,11 @@ bool readPriorityValue(OptionCursor& w, CreateRequest* r, const char* missingMes
 bool readPreferredIdValue(const ConfigSnapshot& snapshot, OptionCursor& w, CreateRequest* r,
                           const char* missingMessage) {
     const char* value = w.next();
-    if (value == nullptr) return fail(missingMessage);
+    if (value == nullptr) return refuseOption(missingMessage);
     char* end = nullptr;
     const unsigned long long id = std::strtoull(value, &end, 16);
     if (end == value || id == 0)
-        return fail("id missing, id is a 64bit hex number, exp (0xabcdef9871234748)\n");
+        return refuseOption("id missing, id is a 64bit hex number, exp (0xabcdef9871234748)\n");
     // The first two characters are the prefix and are not tested.
     for (std::size_t i = 2; i < std::strlen(value); ++i) {
         if (std::strchr("0123456789abcdefABCDEF", value[i]) == nullptr) {
@@ -289,11 +282,7 @@ bool readPreferredIdValue(const ConfigSnapshot& snapshot, OptionCursor& w, Creat
 namespace {
 
 bool readOption(const ConfigSnapshot& snapshot, std::int32_t option, OptionCursor& w, CreateRequest* r) {
-    if (option >= kLevelLinear && option <= kLevelRaid60) {
-        if (r->level != kLevelNone) return fail("multiple raid levels specified\n");
-        r->level = option;
-        return true;
-    }
+    if (option >= kLevelLinear && option <= kLevelRaid60) return chooseLevel(option, &r->level);
     switch (option) {
         case kOptionSubMember:
             return readSubMemberValue(w, r);
@@ -338,13 +327,8 @@ const OptionTable kCreateOptionTable = makeOptionTable(kCreateOptions, kOptionUn
 
 bool parseCreateOptions(const ConfigSnapshot& snapshot, std::int32_t count, const char* const* words,
                         CreateRequest* request) {
-    OptionCursor w{count, words, 0};
-    for (; w.at < count; ++w.at) {
-        const char* word = words[w.at];
-        const std::int32_t option = lookupOption(kCreateOptionTable, word);
-        if (option == kDuplicateOption) return false;
-        if (option == kOptionUnknown) return fail("parse error <%s>\n", word != nullptr ? word : "");
-        if (!readOption(snapshot, option, w, request)) return false;
-    }
-    return true;
+    return readOptionWords(kCreateOptionTable, kOptionUnknown, count, words,
+                           [&](std::int32_t option, OptionCursor& cursor) {
+                               return readOption(snapshot, option, cursor, request);
+                           });
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "arrays/option_words.h"
 #include "frontend/option_table.h"
 
 struct ConfigSnapshot;
@@ -36,27 +37,20 @@ struct CreateRequest {
     bool scanArray = false;
 };
 
-// The words of one command and the option word being handled; readers leave `at` on their last value word.
-struct OptionCursor {
-    std::int32_t count;
-    const char* const* words;
-    std::int32_t at;
-    const char* next() const { return at + 1 < count ? words[at + 1] : nullptr; }
-};
-
 // Readers of the option values create and create-copy share; each prints its message and returns false
 // when the value is refused.
-bool readSubMemberValue(OptionCursor& cursor, CreateRequest* request);
-bool readSpareList(OptionCursor& cursor, CreateRequest* request);
+[[nodiscard]] bool readSubMemberValue(OptionCursor& cursor, CreateRequest* request);
+[[nodiscard]] bool readSpareList(OptionCursor& cursor, CreateRequest* request);
 // checkExist: every disk and spare must name a disk of the snapshot ("disk %d not found\n").
-bool readDiskList(const ConfigSnapshot& snapshot, OptionCursor& cursor, CreateRequest* request,
-                  bool checkExist);
-bool readCacheValue(OptionCursor& cursor, CreateRequest* request);
-bool readPriorityValue(OptionCursor& cursor, CreateRequest* request, const char* missingMessage);
-bool readPreferredIdValue(const ConfigSnapshot& snapshot, OptionCursor& cursor, CreateRequest* request,
-                          const char* missingMessage);
+[[nodiscard]] bool readDiskList(const ConfigSnapshot& snapshot, OptionCursor& cursor, CreateRequest* request,
+                                bool checkExist);
+[[nodiscard]] bool readCacheValue(OptionCursor& cursor, CreateRequest* request);
+[[nodiscard]] bool readPriorityValue(OptionCursor& cursor, CreateRequest* request,
+                                     const char* missingMessage);
+[[nodiscard]] bool readPreferredIdValue(const ConfigSnapshot& snapshot, OptionCursor& cursor,
+                                        CreateRequest* request, const char* missingMessage);
 
 // Reads words[0..count) (the words after "-C") into request, checking each option's values against the
 // snapshot where they name disks or ids. Returns false after printing the first problem's message.
-bool parseCreateOptions(const ConfigSnapshot& snapshot, std::int32_t count, const char* const* words,
-                        CreateRequest* request);
+[[nodiscard]] bool parseCreateOptions(const ConfigSnapshot& snapshot, std::int32_t count,
+                                      const char* const* words, CreateRequest* request);

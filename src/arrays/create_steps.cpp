@@ -57,3 +57,30 @@ bool askLargestSize(const KX_GroupRecord* group, KX_CreateLayout request, bool n
     *largest = KX_GetU64(reply, KX_CREATE_INFO_LARGEST);
     return true;
 }
+
+LevelChoice createLevelChoice(const CreateRequest& r) {
+    LevelChoice choice;
+    choice.level = r.level;
+    choice.disks = r.disks;
+    choice.diskCount = r.diskCount;
+    choice.subMember = r.subMember;
+    choice.spares = r.spareCount > 0;
+    choice.priority = r.priority != 0;
+    choice.noSync = r.noSync;
+    return choice;
+}
+
+KX_CreateLayout createLayout(const CreateRequest& r, const LevelLayout& layout, const CreateDiskNames& names,
+                             std::uint32_t optionBits) {
+    KX_CreateLayout request;
+    request.type = layout.type;
+    request.memberCount = static_cast<std::uint32_t>(r.diskCount);
+    request.spareCount = static_cast<std::uint32_t>(r.spareCount);
+    request.cacheBits = r.cacheBits;
+    request.optionBits = optionBits;
+    request.legs = layout.legs;
+    request.width = layout.width;
+    request.members = names.disks;
+    request.spares = r.spareCount > 0 ? names.spares : nullptr;
+    return request;
+}

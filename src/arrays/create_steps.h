@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "api/array_requests.h"
+#include "arrays/create_levels.h"
 #include "arrays/create_options.h"
 
 struct ConfigSnapshot;
@@ -19,12 +20,21 @@ struct CreateDiskNames {
     KX_RouteSlot disks[kCreateMaxDisks] = {};
 };
 
+// What the level rules judge of the request: its level, disks, sub-members and which options were given.
+LevelChoice createLevelChoice(const CreateRequest& request);
+
+// The driver's layout of the request: the level's type and shape, the counts, the cache bits, the named
+// disks and spares (null without spares) and optionBits.
+KX_CreateLayout createLayout(const CreateRequest& request, const LevelLayout& layout,
+                             const CreateDiskNames& names, std::uint32_t optionBits);
+
 // Refuses a spare that is also in the disk list, then checks every spare and disk usable (findUsableDisk)
 // and copies its name. Returns false after a message.
-bool resolveCreateDisks(const ConfigSnapshot& snapshot, const CreateRequest& request, CreateDiskNames* names);
+[[nodiscard]] bool resolveCreateDisks(const ConfigSnapshot& snapshot, const CreateRequest& request,
+                                      CreateDiskNames* names);
 
 // Sends the create information for the layout (no cache or option bits) and stores the largest size in
 // MiB. Prints the SMART message for 75, the disabled-level message for 56 when namesUnsupportedLevel is
 // set, and the general message for any other refusal; returns false then.
-bool askLargestSize(const KX_GroupRecord* group, KX_CreateLayout layout, bool namesUnsupportedLevel,
-                    std::uint64_t* largest);
+[[nodiscard]] bool askLargestSize(const KX_GroupRecord* group, KX_CreateLayout layout,
+                                  bool namesUnsupportedLevel, std::uint64_t* largest);

@@ -9,4 +9,4 @@
 // words are the count words after the command word. Returns 0 after the help page and for argument
 // errors; otherwise 1 once the list has been processed, or 0 when the driver refused a delete that was
 // asked for (after "delete array failure array %d").
-int deleteCommand(const CommandContext& context, std::int32_t count, const char** words);
+[[nodiscard]] int deleteCommand(const CommandContext& context, std::int32_t count, const char** words);

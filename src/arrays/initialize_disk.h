@@ -7,8 +7,8 @@
 // Initialise (clearMetadata false) or clear the metadata of (true) every disk of the request's disk
 // list that passes its checks. Returns 1 when at least one disk was done, else 0. After clearing metadata
 // the group is rescanned ("rescan failure" when that fails, the result stays 1).
-int initializeDisks(const ManageRequest& request, bool clearMetadata);
+[[nodiscard]] int initializeDisks(const ManageRequest& request, bool clearMetadata);
 
 // The two manage operations.
-int initializeDisk(const ManageRequest& request);
-int clearDiskMetadata(const ManageRequest& request);
+[[nodiscard]] int initializeDisk(const ManageRequest& request);
+[[nodiscard]] int clearDiskMetadata(const ManageRequest& request);

@@ -12,6 +12,7 @@
 #include "frontend/number_lists.h"
 #include "frontend/option_table.h"
 #include "frontend/output.h"
+#include "frontend/snapshot_load.h"
 #include "frontend/snapshot_queries.h"
 
 namespace {
@@ -240,7 +241,8 @@ int splitCommand(const CommandContext& context, std::int32_t count, const char**
         return 0;
     }
     if (context.group == nullptr || context.snapshot == nullptr) return 0;
-    LoadConfigSnapshot(context.group, context.snapshot);
+    // Commands read a fresh view: the configuration may have moved on since the group was entered.
+    if (!loadCommandSnapshot(context.group, context.snapshot)) return 0;
     clearSeenOptions();
     SplitRequest request;
     if (!parseSplitOptions(*context.snapshot, count, words, &request)) return 0;

@@ -9,4 +9,4 @@
 
 // Prints the help page (no words, "-?" or "--help") and returns 0. Otherwise returns 1 after "default
 // split completed successfully\n" or "advanced split completed successfully\n", 0 after one message.
-int splitCommand(const CommandContext& context, std::int32_t count, const char** words);
+[[nodiscard]] int splitCommand(const CommandContext& context, std::int32_t count, const char** words);

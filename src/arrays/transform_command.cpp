@@ -6,6 +6,7 @@
 #include "api/array_requests.h"
 #include "arrays/create_levels.h"
 #include "arrays/help_pages.h"
+#include "arrays/option_words.h"
 #include "channel/kx_status.h"
 #include "channel/le_bytes.h"
 #include "config/snapshot.h"
@@ -13,6 +14,7 @@
 #include "frontend/option_table.h"
 #include "frontend/output.h"
 #include "frontend/scales.h"
+#include "frontend/snapshot_load.h"
 #include "frontend/snapshot_queries.h"
 
 namespace {
@@ -72,28 +74,16 @@ struct TransformRequest {
     std::uint32_t priority = 0;
 };
 
-struct Cursor {
-    std::int32_t count;
-    const char* const* words;
-    std::int32_t at;
-    const char* next() const { return at + 1 < count ? words[at + 1] : nullptr; }
-};
-
-bool fail(const char* message) {
-    print("%s", message);
-    return false;
-}
-
 bool allDigits(const char* word) {
     for (const char* at = word; *at != '\0'; ++at)
         if (*at < '0' || *at > '9') return false;
     return true;
 }
 
-bool readArray(const ConfigSnapshot& snapshot, Cursor& c, TransformRequest* r) {
+bool readArray(const ConfigSnapshot& snapshot, OptionCursor& c, TransformRequest* r) {
     long long number = 0;
-    if (!beginsWithNumber(c.next(), &number)) return fail("array number missing\n");
-    if (!isDigitWord(c.next(), 1)) return fail("invalid array number\n");
+    if (!beginsWithNumber(c.next(), &number)) return refuseOption("array number missing\n");
+    if (!isDigitWord(c.next(), 1)) return refuseOption("invalid array number\n");
     if (number < 1 || number > kHighestArrayNumber || findArray(snapshot, static_cast<int>(number)) < 0) {
         print("array %d not found\n", static_cast<int>(number));
         return false;
@@ -103,7 +93,7 @@ bool readArray(const ConfigSnapshot& snapshot, Cursor& c, TransformRequest* r) {
     return true;
 }
 
-bool readDisks(const ConfigSnapshot& snapshot, Cursor& c, TransformRequest* r) {
+bool readDisks(const ConfigSnapshot& snapshot, OptionCursor& c, TransformRequest* r) {
     const char* first = c.next();
     r->diskCount = 0;
     if (first != nullptr && std::strcmp(first, "*") == 0) {
@@ -113,7 +103,7 @@ bool readDisks(const ConfigSnapshot& snapshot, Cursor& c, TransformRequest* r) {
                 r->disks[r->diskCount++] = snapshot.Disks[i].DeviceRoute;
         ++c.at;
     } else {
-        if (first == nullptr) return fail("missing disk list\n");
+        if (first == nullptr) return refuseOption("missing disk list\n");
         long long number = 0;
         if (!beginsWithNumber(first, &number)) {
             print("parse error <%s>\n", first);
@@ -134,13 +124,13 @@ bool readDisks(const ConfigSnapshot& snapshot, Cursor& c, TransformRequest* r) {
             ++c.at;
         }
     }
-    if (r->diskCount == 0) return fail("missing disk list\n");
+    if (r->diskCount == 0) return refuseOption("missing disk list\n");
     return checkDisksExist(snapshot, r->disks, r->diskCount);
 }
 
-bool readSubMember(Cursor& c, TransformRequest* r) {
+bool readSubMember(OptionCursor& c, TransformRequest* r) {
     const char* value = c.next();
-    if (value == nullptr || *value == '\0') return fail("missing submember\n");
+    if (value == nullptr || *value == '\0') return refuseOption("missing submember\n");
     long long number = 0;
     if (!beginsWithNumber(value, &number)) {
         print("sub memeber, bad argument <%s>\n", value);
@@ -151,44 +141,41 @@ bool readSubMember(Cursor& c, TransformRequest* r) {
     return true;
 }
 
-bool readSize(Cursor& c, TransformRequest* r) {
+bool readSize(OptionCursor& c, TransformRequest* r) {
     const char* value = c.next();
-    if (value == nullptr) return fail("missing size argument\n");
-    if (!allDigits(value)) return fail("invalid size argument\n");
-    if (*value == '\0') return fail("missing spare disk count\n");
+    if (value == nullptr) return refuseOption("missing size argument\n");
+    if (!allDigits(value)) return refuseOption("invalid size argument\n");
+    if (*value == '\0') return refuseOption("missing spare disk count\n");
     const unsigned long long megabytes = std::strtoull(value, nullptr, 10);
     if (std::strlen(value) > kMaxSizeDigits) {
         print("array size, bad argument <%s>\n", value);
         return false;
     }
-    if (megabytes == 0) return fail("size cannot be 0 or negative\n");
+    if (megabytes == 0) return refuseOption("size cannot be 0 or negative\n");
     r->size = megabytesToDriverUnits(megabytes);
     ++c.at;
     return true;
 }
 
-bool readPriority(Cursor& c, TransformRequest* r) {
+bool readPriority(OptionCursor& c, TransformRequest* r) {
     const char* value = c.next();
-    if (value == nullptr) return fail("no priority specified\n");
+    if (value == nullptr) return refuseOption("no priority specified\n");
     long long number = 0;
-    if (!beginsWithNumber(value, &number)) return fail("priority missing\n");
+    if (!beginsWithNumber(value, &number)) return refuseOption("priority missing\n");
     if (!isDigitWord(value, 3)) {
         print("task priority, bad argument <%s>\n", value);
         return false;
     }
     if (number < 1 || number > 10)
-        return fail("Priority must be between 1 and 10, with 10 being the highest\n");
+        return refuseOption("Priority must be between 1 and 10, with 10 being the highest\n");
     r->priority = driverTaskPriority(static_cast<int>(number));
     ++c.at;
     return true;
 }
 
-bool readOption(const ConfigSnapshot& snapshot, std::int32_t option, Cursor& c, TransformRequest* r) {
-    if (option >= kOptionFirstLevel && option <= kOptionLastLevel) {
-        if (r->level != kLevelNone) return fail("multiple raid levels specified\n");
-        r->level = option - kOptionFirstLevel + kLevelLinear;
-        return true;
-    }
+bool readOption(const ConfigSnapshot& snapshot, std::int32_t option, OptionCursor& c, TransformRequest* r) {
+    if (option >= kOptionFirstLevel && option <= kOptionLastLevel)
+        return chooseLevel(option - kOptionFirstLevel + kLevelLinear, &r->level);
     switch (option) {
         case kOptionArray:
             return readArray(snapshot, c, r);
@@ -213,18 +200,10 @@ bool readOption(const ConfigSnapshot& snapshot, std::int32_t option, Cursor& c, 
 
 bool parseTransformOptions(const ConfigSnapshot& snapshot, std::int32_t count, const char* const* words,
                            TransformRequest* request) {
-    Cursor c{count, words, 0};
-    for (; c.at < count; ++c.at) {
-        const char* word = words[c.at];
-        const std::int32_t option = lookupOption(kTransformOptionTable, word);
-        if (option == kDuplicateOption) return false;
-        if (option == kOptionUnknown) {
-            print("parse error <%s>\n", word != nullptr ? word : "");
-            return false;
-        }
-        if (!readOption(snapshot, option, c, request)) return false;
-    }
-    return true;
+    return readOptionWords(kTransformOptionTable, kOptionUnknown, count, words,
+                           [&](std::int32_t option, OptionCursor& cursor) {
+                               return readOption(snapshot, option, cursor, request);
+                           });
 }
 
 // The source slot's checks: no task running, present, not a legacy array. Returns the slot or -1.
@@ -325,7 +304,8 @@ int transformCommand(const CommandContext& context, std::int32_t count, const ch
         return 0;
     }
     if (context.group == nullptr || context.snapshot == nullptr) return 0;
-    LoadConfigSnapshot(context.group, context.snapshot);
+    // Commands read a fresh view: the configuration may have moved on since the group was entered.
+    if (!loadCommandSnapshot(context.group, context.snapshot)) return 0;
     clearSeenOptions();
     TransformRequest request;
     if (!parseTransformOptions(*context.snapshot, count, words, &request)) return 0;

@@ -9,4 +9,4 @@
 
 // Prints the help page (no words, "-?" or "--help") and returns 0. Otherwise returns 1 after "transform
 // started successfully\n" or after the largest destination size (--max-size), 0 after one message.
-int transformCommand(const CommandContext& context, std::int32_t count, const char** words);
+[[nodiscard]] int transformCommand(const CommandContext& context, std::int32_t count, const char** words);

@@ -13,33 +13,34 @@ inline constexpr int KX_PHYSICAL_DRIVES_SEARCHED = 16;  // drives 0-15 are searc
 // Fills ports with the SCSI port numbers (searched from 16 down to 0) whose adapter reports the driver's
 // configuration device, at most KX_MAX_CONFIG_PORTS. Returns 1, or 3 when an adapter keeps refusing the
 // inquiry-data request.
-std::uint32_t KX_FindConfigPorts(int ports[KX_MAX_CONFIG_PORTS], int* count);
+[[nodiscard]] std::uint32_t KX_FindConfigPorts(int ports[KX_MAX_CONFIG_PORTS], int* count);
 
 // The array number the driver reports for physical drive `drive` on SCSI port `port`, or -1.
-int KX_ArrayOfPhysicalDrive(int port, int drive);
+[[nodiscard]] int KX_ArrayOfPhysicalDrive(int port, int drive);
 
 // Writes the physical drive number of array `array` of group `group` as decimal text into out
 // (capacity bytes) and returns 1; returns 3 when it is not found.
-std::uint32_t KX_PhysicalDriveOfArray(std::uint32_t group, int array, char* out, std::uint32_t capacity);
+[[nodiscard]] std::uint32_t KX_PhysicalDriveOfArray(std::uint32_t group, int array, char* out,
+                                                    std::uint32_t capacity);
 // The same under the process-wide lock (the array report uses it).
-std::uint32_t KX_PhysicalDriveOfArrayLocked(std::uint32_t group, int array, char* out,
-                                            std::uint32_t capacity);
+[[nodiscard]] std::uint32_t KX_PhysicalDriveOfArrayLocked(std::uint32_t group, int array, char* out,
+                                                          std::uint32_t capacity);
 
 // The disk numbers of the extents of volume ("C:"); returns the extent count, or -1.
-int KX_VolumeDiskNumbers(const char* volume, int disks[KX_MAX_VOLUME_DISKS]);
+[[nodiscard]] int KX_VolumeDiskNumbers(const char* volume, int disks[KX_MAX_VOLUME_DISKS]);
 
 // The array numbers of group `group` behind volume; returns how many were found (0 when none).
-int KX_ArraysOfVolume(std::uint32_t group, const char* volume, int arrays[KX_MAX_VOLUME_DISKS]);
+[[nodiscard]] int KX_ArraysOfVolume(std::uint32_t group, const char* volume, int arrays[KX_MAX_VOLUME_DISKS]);
 
 // The letters of all fixed drives, A to Z, as a NUL-terminated string in letters (capacity bytes). Returns 1.
 std::uint32_t KX_FixedDriveLetters(std::uint32_t capacity, char* letters);
 
 // 1 when array `array` of group number `group` holds the volume of the system directory. (Callers pass
 // the group record's number: it is all the mapping needs, and the record type lives above this layer.)
-std::uint32_t KX_IsSystemArray(std::uint32_t group, int array);
+[[nodiscard]] std::uint32_t KX_IsSystemArray(std::uint32_t group, int array);
 
 // 1 when array `array` of group number `group` lies behind any fixed drive letter.
-std::uint32_t KX_IsArrayMounted(std::uint32_t group, int array);
+[[nodiscard]] std::uint32_t KX_IsArrayMounted(std::uint32_t group, int array);
 
 // The mapping of one group taken once, for a report that asks about many arrays: the group's port, the
 // array each physical drive 0-15 reports, and the disks behind the system directory's volume. The
@@ -62,7 +63,7 @@ void KX_TakeOsMapping(std::uint32_t group, KX_OsMapping* mapping);
 void KX_TakeOsMappingLocked(std::uint32_t group, KX_OsMapping* mapping);
 
 // KX_PhysicalDriveOfArray answered from mapping, with the same result, text and console messages.
-std::uint32_t KX_PhysicalDriveOfArrayIn(const KX_OsMapping& mapping, int array, char* out,
-                                        std::uint32_t capacity);
+[[nodiscard]] std::uint32_t KX_PhysicalDriveOfArrayIn(const KX_OsMapping& mapping, int array, char* out,
+                                                      std::uint32_t capacity);
 // KX_IsSystemArray answered from mapping, with the same result and console messages.
-std::uint32_t KX_IsSystemArrayIn(const KX_OsMapping& mapping, int array);
+[[nodiscard]] std::uint32_t KX_IsSystemArrayIn(const KX_OsMapping& mapping, int array);

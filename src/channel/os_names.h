@@ -6,4 +6,5 @@
 
 // Writes the operating-system name of the array with device route deviceRoute of group number group into
 // out (capacity bytes, terminated) and returns true; returns false, leaving out alone, when none is known.
-bool KX_OsNameOfArray(std::uint32_t group, std::uint32_t deviceRoute, char* out, std::uint32_t capacity);
+[[nodiscard]] bool KX_OsNameOfArray(std::uint32_t group, std::uint32_t deviceRoute, char* out,
+                                    std::uint32_t capacity);

@@ -50,6 +50,12 @@ bool dispatchCommand(ArgumentVector& args, const CommandContext& context, GroupT
     return true;
 }
 
+// Ends a run whose exit status is already 1: a failed write to the log file cannot make it worse.
+int endFailedRun() {
+    (void)closeLogFile();
+    return 1;
+}
+
 }  // namespace
 
 ArgumentVector& argumentVector() {
@@ -73,23 +79,16 @@ int runEntryPoint(int argc, const char* const* argv) {
 
     if (args.count <= 2 || isHelpWord(args.words[1])) {
         print("%s", kTopLevelHelpPage);
-        closeLogFile();
-        return 1;
+        return endFailedRun();
     }
 
     const KX_ConfigReplyArea replyArea;  // one reply area for every configuration read of the command
-    if (selectGroups(args.count, args.words) != 0) {
-        closeLogFile();
-        return 1;
-    }
+    if (selectGroups(args.count, args.words) != 0) return endFailedRun();
 
     GroupTally tally;
     for (int pass = 0; pass < selectedGroupPasses(); ++pass) {
         const CommandContext context = enterGroup(pass);
-        if (!dispatchCommand(args, context, tally)) {
-            closeLogFile();
-            return 1;
-        }
+        if (!dispatchCommand(args, context, tally)) return endFailedRun();
     }
     if (tally.succeeded > 0 && tally.failed > 0)
         print("the command was successful on some controller groups\n");

@@ -4,4 +4,4 @@
 
 // Returns the process exit status: 0 when the command succeeded on at least one controller group and no
 // write to the log file failed, else 1.
-int runEntryPoint(int argc, const char* const* argv);
+[[nodiscard]] int runEntryPoint(int argc, const char* const* argv);

@@ -39,6 +39,14 @@ bool discover(DiscoveredGroups* groups) {
     return status == KX_STS_SUCCESS;
 }
 
+// Empties the snapshot: no controllers, disks, arrays or enclosures.
+void forgetSnapshot(ConfigSnapshot* snapshot) {
+    snapshot->ControllerCount = 0;
+    snapshot->DiskCount = 0;
+    snapshot->ArrayCount = 0;
+    snapshot->SepCount = 0;
+}
+
 }  // namespace
 
 bool wantsAutomaticGroupSelection(std::int32_t count, const char* const* words) {
@@ -175,7 +183,10 @@ CommandContext enterGroup(int pass) {
     if (gCurrentGroup < 0) return context;
     const KX_GroupRecord& group = gDiscovered.records[gCurrentGroup];
     if (gDiscovered.count > 1 && !gFollowMode) printGroupBanner(group.number);
-    LoadConfigSnapshot(&group, &snapshot);
+    // Every command that reads the snapshot loads it again and judges that load (a configuration too
+    // large for it is refused there, with its message). Until then a failed load must not leave part of
+    // the configuration behind as if it were all of it: the command sees no controllers at all.
+    if (LoadConfigSnapshot(&group, &snapshot) != 1) forgetSnapshot(&snapshot);
     context.group = &group;
 
     static SelectedGroupList selected;

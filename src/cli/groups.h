@@ -29,7 +29,7 @@ struct GroupSelection {
 // ("-M"/"--manage" and "-qa"/"--query-all") without a group option, appends "-cg" "*" to the copy (words
 // must have two free slots beyond count); notes follow mode; then parses and removes the group option.
 // Returns 0 when the run may go on, 1 when it must end with exit status 1 after the message printed here.
-int selectGroups(std::int32_t& count, const char** words);
+[[nodiscard]] int selectGroups(std::int32_t& count, const char** words);
 
 // The number of passes of the per-group run after a successful selectGroups: one per selected group, or
 // one in help mode.
@@ -37,9 +37,9 @@ int selectedGroupPasses();
 
 // Entry point step 9, before the command is dispatched: makes the group of pass (0-based) the current
 // group, prints its banner when several groups exist and the run is not in follow mode, and loads its
-// snapshot (the result is not judged here: a failed load leaves no controllers). Returns the context the
-// command runs on: the group and the process's one snapshot. In help mode it loads nothing and the
-// context has no group.
+// snapshot (a failed load leaves it empty, with no controllers: the command's own load says why).
+// Returns the context the command runs on: the group and the process's one snapshot. In help mode it
+// loads nothing and the context has no group.
 CommandContext enterGroup(int pass);
 
 // Whether "-F" or "--follow" is on the command line (banners are then not printed).
@@ -54,8 +54,8 @@ bool wantsAutomaticGroupSelection(std::int32_t count, const char* const* words);
 // The group option over the words after the program name: words[0..count-1) when count includes the program
 // name (pass the copy from its second slot). Fills selection and removes the option and the words it
 // consumed. Returns the new count, program name included, or 0 after printing why the option is wrong.
-std::int32_t applyGroupOption(const DiscoveredGroups& groups, std::int32_t count, const char** words,
-                              GroupSelection* selection);
+[[nodiscard]] std::int32_t applyGroupOption(const DiscoveredGroups& groups, std::int32_t count,
+                                            const char** words, GroupSelection* selection);
 
 // Prints the banner that opens a group's pass when several groups exist.
 void printGroupBanner(std::uint32_t groupNumber);

@@ -33,7 +33,7 @@ int runLogOptionStep(std::int32_t& count, const char** words) {
         count -= 2;
     }
     if (findLogOption(count, words) >= 0) {
-        closeLogFile();
+        (void)closeLogFile();  // the run ends with status 1 whether or not the log was written whole
         print("multiple ocurrences of the log file option detected\n");
         return 1;
     }

@@ -8,4 +8,4 @@
 // places, the two freed slots at the end become null, count drops by 2). Returns 0 on success, 1 after
 // printing the problem: the option is the last word, the file cannot be opened, or a second log option
 // follows (the file, already created with its header, is closed first).
-int runLogOptionStep(std::int32_t& count, const char** words);
+[[nodiscard]] int runLogOptionStep(std::int32_t& count, const char** words);

@@ -15,7 +15,7 @@ TEST(LogOptionStep, RemovesTheOptionAndItsFileName) {
     const char* words[82] = {"vezer", "-M", "--log-file", log.c_str(), "-qa"};
     std::int32_t count = 5;
     ASSERT_EQ(0, runLogOptionStep(count, words));
-    closeLogFile();
+    (void)closeLogFile();
     EXPECT_EQ(3, count);
     EXPECT_STREQ("vezer", words[0]);
     EXPECT_STREQ("-M", words[1]);

@@ -53,7 +53,7 @@ class ConfigRecordWalker {
 
 // True when a logical device record of recordSize bytes holds the elements (first × second count),
 // parent entries and dedicated spare entries its header announces, after its 512-byte fixed part.
-bool KX_LogicalRecordFits(const unsigned char* record, std::uint32_t recordSize);
+[[nodiscard]] bool KX_LogicalRecordFits(const unsigned char* record, std::uint32_t recordSize);
 // The same, naming the fields that do not fit: "" when the record fits, else "size (144)", "element
 // counts (108, 112)" or "parent and spare counts (116, 140)".
 const char* KX_LogicalRecordMisfit(const unsigned char* record, std::uint32_t recordSize);

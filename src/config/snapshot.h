@@ -167,8 +167,8 @@ struct SnapshotLoadError {
 // counts start from 0 and only the records the text gives are cleared (each just before it is filled): a
 // record the text does not mention keeps what an earlier load put there, and a failed parse keeps what it
 // read before the error. Nothing is cleared whole, so a load touches only the memory of what it reads.
-int LoadConfigSnapshot(const KX_GroupRecord* group, ConfigSnapshot* snapshot,
-                       SnapshotLoadError* error = nullptr);
+[[nodiscard]] int LoadConfigSnapshot(const KX_GroupRecord* group, ConfigSnapshot* snapshot,
+                                     SnapshotLoadError* error = nullptr);
 
 // One line about a load error, for test failures and fuzz findings: "syntax error in PD: 3 at GS: (text
 // offset 812)", "too large in LE: 40 at its number (text offset 5120)" and the like.

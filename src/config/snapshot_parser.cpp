@@ -80,29 +80,31 @@ class SnapshotParser {
         return next();
     }
     bool skip(const char* tag) { return valueOf(tag) != nullptr; }
+    // A field value that does not read is 0, as a "%d" or "%x" read leaves it: only a missing tag or
+    // value stops the parse.
     bool decimal(const char* tag, std::int32_t* out) {
         const char* v = valueOf(tag);
-        if (v != nullptr) parseDecimalValue(v, out);
+        if (v != nullptr) (void)parseDecimalValue(v, out);
         return v != nullptr;
     }
     bool hex64(const char* tag, std::uint64_t* out) {
         const char* v = valueOf(tag);
-        if (v != nullptr) parseHex64Value(v, out);
+        if (v != nullptr) (void)parseHex64Value(v, out);
         return v != nullptr;
     }
     bool hex32(const char* tag, std::uint32_t* out) {
         const char* v = valueOf(tag);
-        if (v != nullptr) parseHex32Value(v, out);
+        if (v != nullptr) (void)parseHex32Value(v, out);
         return v != nullptr;
     }
     bool hex16(const char* tag, std::uint16_t* out) {
         const char* v = valueOf(tag);
-        if (v != nullptr) parseHex16Value(v, out);
+        if (v != nullptr) (void)parseHex16Value(v, out);
         return v != nullptr;
     }
     bool real(const char* tag, float* out) {
         const char* v = valueOf(tag);
-        if (v != nullptr) parseRealValue(v, out);
+        if (v != nullptr) (void)parseRealValue(v, out);
         return v != nullptr;
     }
     template <std::size_t N>
@@ -126,7 +128,7 @@ class SnapshotParser {
         const char* t = next();
         if (!equals(t, tag)) return true;
         const char* v = next();
-        if (v != nullptr) parseHex64Value(v, out);
+        if (v != nullptr) (void)parseHex64Value(v, out);
         return v != nullptr;
     }
     // Notes that the configuration holds more than the snapshot's table has room for; returns false.
@@ -178,7 +180,7 @@ class SnapshotParser {
         resetKeepingBuild(&c);
         const char* v = next();
         if (v == nullptr) return false;
-        parseDecimalValue(v, &c.Number);
+        (void)parseDecimalValue(v, &c.Number);
         if (!text("CN:", c.Name) || !hex64("CSN:", &c.SerialNumber) || !text("BB:", c.BiosBuild) ||
             !hex64("MX:", &c.MaxArraySize) || !decimal("NP:", &c.NumberOfPorts) ||
             !hex16("VI:", &c.PciVendorID) || !hex16("DI:", &c.PciDeviceID) ||
@@ -218,7 +220,7 @@ class SnapshotParser {
         }
         const char* v = next();
         if (v == nullptr) return false;
-        parseDecimalValue(v, &disk.Controller);
+        (void)parseDecimalValue(v, &disk.Controller);
         if (!decimal("CH:", &disk.Channel) || !decimal("RT:", &disk.CoreRoute) ||
             !decimal("HD:", &disk.DeviceRoute) || !hex32("FE:", &disk.Features)) {
             return false;

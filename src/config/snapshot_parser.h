@@ -23,10 +23,10 @@
 // Choices where the format leaves room: a number that does not convert stores 0; a second controller
 // record is read and dropped (the text holds one controller per group); DiskCount and SepCount never
 // exceed the room for records even when a text repeats record numbers.
-int parseConfigSnapshot(ConfigTokenizer* tokenizer, ConfigSnapshot* snapshot,
-                        SnapshotLoadError* error = nullptr);
+[[nodiscard]] int parseConfigSnapshot(ConfigTokenizer* tokenizer, ConfigSnapshot* snapshot,
+                                      SnapshotLoadError* error = nullptr);
 
 // The same over text (length bytes, or up to its first NUL), with a token buffer of its own.
 // Returns 0 also when the token buffer cannot be allocated.
-int parseConfigSnapshotText(const char* text, std::uint32_t length, ConfigSnapshot* snapshot,
-                            SnapshotLoadError* error = nullptr);
+[[nodiscard]] int parseConfigSnapshotText(const char* text, std::uint32_t length, ConfigSnapshot* snapshot,
+                                          SnapshotLoadError* error = nullptr);

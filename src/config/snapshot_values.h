@@ -7,16 +7,16 @@
 
 // A signed decimal integer as "%d" reads it: an optional sign, then digits, up to the first other
 // character. False without a digit or when the number does not fit 32 bits.
-bool parseDecimalValue(const char* text, std::int32_t* out);
+[[nodiscard]] bool parseDecimalValue(const char* text, std::int32_t* out);
 
 // Hexadecimal digits after an optional "0x" (or "0X"), up to the first other character. False without a
 // digit or when the number does not fit 64 bits. The 32- and 16-bit forms keep the low bits.
-bool parseHex64Value(const char* text, std::uint64_t* out);
-bool parseHex32Value(const char* text, std::uint32_t* out);
-bool parseHex16Value(const char* text, std::uint16_t* out);
+[[nodiscard]] bool parseHex64Value(const char* text, std::uint64_t* out);
+[[nodiscard]] bool parseHex32Value(const char* text, std::uint32_t* out);
+[[nodiscard]] bool parseHex16Value(const char* text, std::uint16_t* out);
 
 // A floating-point number as "%f" reads it. False when none starts the text.
-bool parseRealValue(const char* text, float* out);
+[[nodiscard]] bool parseRealValue(const char* text, float* out);
 
 // Copies text into out (capacity bytes), cut to capacity - 1 characters and terminated.
 void copyTextValue(const char* text, char* out, std::size_t capacity);

@@ -5,4 +5,4 @@
 // line end is stripped; "Yes", "y", "yes " and "yesX" are no. A line longer than the 79-character answer
 // buffer is no, and the rest of it is consumed so that it cannot answer the next question. End of input
 // is no.
-bool readYesAnswer();
+[[nodiscard]] bool readYesAnswer();

@@ -20,10 +20,10 @@ int vprint(const char* format, std::va_list arguments);
 // file (console output only) and succeeds. Otherwise creates or truncates the file, unbuffered and binary,
 // and writes the header: "Command:" with every word of words[0..count), the local time line and the dash
 // line. Returns 0 on success; 1 after writing "unable to open log file ..." straight to the console.
-int openLogFile(const char* name, bool logCopy, std::int32_t count, const char* const* words);
+[[nodiscard]] int openLogFile(const char* name, bool logCopy, std::int32_t count, const char* const* words);
 
 // Closes the log file if one is open and forgets it. Returns non-zero when any write to it failed.
-int closeLogFile();
+[[nodiscard]] int closeLogFile();
 
 // Keep printed text out of the log file (the console still gets it), and let it in again.
 void suspendLogCopy();

@@ -15,7 +15,7 @@ namespace {
 class OutputTest : public ::testing::Test {
   protected:
     void TearDown() override {
-        closeLogFile();
+        (void)closeLogFile();
         resumeLogCopy();
     }
     std::string console() { return capture_.text(); }
@@ -53,7 +53,7 @@ TEST_F(OutputTest, ControlBytesOtherThanLineEndsAndTabsReachNeitherConsoleNorLog
     ASSERT_EQ(0, openLogFile(log.c_str(), true, 1, kWords));
     print("%s|%s\n", "\x1b]0;t\x07\x1b[2J\x08\x7f\x01", "a\tb\r");
     print("%s", (std::string(2000, 'x') + "\x1b").c_str());  // past the stack buffer
-    closeLogFile();
+    (void)closeLogFile();
     const std::string expected = "?]0;t??[2J???|a\tb\r\n" + std::string(2000, 'x') + "?";
     EXPECT_EQ(expected, console());
     const std::string written = testsupport::readFile(log);
@@ -68,7 +68,7 @@ TEST_F(OutputTest, SuspendedLogCopyKeepsTextOutOfTheFileOnly) {
     print("b\n");
     resumeLogCopy();
     print("c\n");
-    closeLogFile();
+    (void)closeLogFile();
     EXPECT_EQ("a\nb\nc\n", console());
     const std::string written = testsupport::readFile(log);
     EXPECT_EQ("a\nc\n", written.substr(written.size() - 4));
@@ -91,7 +91,7 @@ TEST_F(OutputTest, ExistingLogFileIsOverwritten) {
     testsupport::writeFile(log, std::string(10000, 'o'));
     ASSERT_EQ(0, openLogFile(log.c_str(), true, 1, kWords));
     print("new\n");
-    closeLogFile();
+    (void)closeLogFile();
     const std::string written = testsupport::readFile(log);
     EXPECT_EQ(std::string::npos, written.find('o' + std::string("ooo")));
     EXPECT_TRUE(std::regex_match(written, std::regex(headerPattern("vezer") + "new\n"))) << written;

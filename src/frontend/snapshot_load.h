@@ -9,7 +9,7 @@
 
 // Loads the group's snapshot. Returns false after printing snapshotTooLargeMessage when the configuration
 // did not fit; any other failed load leaves the command to carry on with what the snapshot holds.
-bool loadCommandSnapshot(const KX_GroupRecord* group, ConfigSnapshot* snapshot);
+[[nodiscard]] bool loadCommandSnapshot(const KX_GroupRecord* group, ConfigSnapshot* snapshot);
 
 // "configuration too large to report: more than 64 disks\n", "...: array 5 has more than 32 members\n"
 // and the like, for an error of kind kTooLarge.

@@ -28,6 +28,111 @@ class Header {
     const unsigned char* at_;
 };
 
+// How a header field is printed: a number in hex (1, 2 or 4 bytes), the vendor and product ids (two
+// 16-bit words, "%x - %x") or a name up to its first NUL or limit characters.
+enum class FieldKind { kU8, kU16, kU32, kIds, kName };
+
+// One line of a header's listing; each header is a table of them, walked by appendFields.
+struct HeaderField {
+    const char* label;  // the text before the value, padded to the value column
+    FieldKind kind;
+    std::uint32_t offset;
+    std::uint32_t limit = 0;  // kName
+};
+
+constexpr HeaderField kMpi1Fields[] = {
+    {"  ArmBranchInstruction0:    ", FieldKind::kU32, 0},
+    {"  Signature0:               ", FieldKind::kU32, 4},
+    {"  Signature1:               ", FieldKind::kU32, 8},
+    {"  Signature2:               ", FieldKind::kU32, 12},
+    {"  ArmBranchInstruction1:    ", FieldKind::kU32, 16},
+    {"  ArmBranchInstruction2:    ", FieldKind::kU32, 20},
+    {"  Checksum:                 ", FieldKind::kU32, 28},
+    {"  VendorId + ProductId      ", FieldKind::kIds, 32},
+    {"  FWVersion:                ", FieldKind::kU32, 36},
+    {"  SeqCodeVersion:           ", FieldKind::kU32, 40},
+    {"  ImageSize:                ", FieldKind::kU32, 44},
+    {"  NextImageHeaderOffset:    ", FieldKind::kU32, 48},
+    {"  LoadStartAddress:         ", FieldKind::kU32, 52},
+    {"  IopResetVectorValue:      ", FieldKind::kU32, 56},
+    {"  IopResetRegAddr:          ", FieldKind::kU32, 60},
+    {"  VersionNameWhat:          ", FieldKind::kU32, 64},
+    {"  VersionName:              ", FieldKind::kName, 68, 31},
+    {"  VendorName:               ", FieldKind::kName, 104, 31},
+};
+
+constexpr HeaderField kMpi1ExtendedFields[] = {
+    {"    ImageType:              ", FieldKind::kU8, 0},
+    {"    Checksum:               ", FieldKind::kU32, 4},
+    {"    ImageSize:              ", FieldKind::kU32, 8},
+    {"    NextImageHeaderOffset:  ", FieldKind::kU32, 12},
+    {"    LoadStartAddress:       ", FieldKind::kU32, 16},
+};
+
+constexpr HeaderField kConfigurationFields[] = {
+    {"      Signature:            ", FieldKind::kU32, 24},
+    {"      State:                ", FieldKind::kU8, 28},
+    {"      Checksum:             ", FieldKind::kU8, 29},
+    {"      TotalBytes:           ", FieldKind::kU16, 30},
+    {"      NvdataVersion:        ", FieldKind::kU16, 32},
+    {"      MpiVersion:           ", FieldKind::kU16, 34},
+    {"      CdhSize:              ", FieldKind::kU8, 36},
+    {"      CdeSize:              ", FieldKind::kU8, 37},
+    {"      PphSize:              ", FieldKind::kU8, 38},
+    {"      ProdIdSize:           ", FieldKind::kU8, 39},
+    {"      NbrDirEntries:        ", FieldKind::kU32, 40},
+    {"      NbrPersistDirEntries: ", FieldKind::kU32, 44},
+    {"      SeepromFwVarsOffset:  ", FieldKind::kU32, 48},
+    {"      SeepromBufferOffset:  ", FieldKind::kU32, 52},
+};
+
+constexpr HeaderField kMpi2Fields[] = {
+    {"  Signature:                ", FieldKind::kU32, 0},
+    {"  Signature0:               ", FieldKind::kU32, 4},
+    {"  Signature1:               ", FieldKind::kU32, 8},
+    {"  Signature2:               ", FieldKind::kU32, 12},
+    {"  MPIVersion:               ", FieldKind::kU32, 16},
+    {"  FWVersion:                ", FieldKind::kU32, 20},
+    {"  NVDATAVersion:            ", FieldKind::kU32, 24},
+    {"  PackageVersion:           ", FieldKind::kU32, 28},
+    {"  VendorId + ProductId      ", FieldKind::kIds, 32},
+    {"  ProtocolFlags:            ", FieldKind::kU16, 36},
+    {"  IOCCapabilities:          ", FieldKind::kU32, 40},
+    {"  ImageSize:                ", FieldKind::kU32, 44},
+    {"  NextImageHeaderOffset:    ", FieldKind::kU32, 48},
+    {"  Checksum:                 ", FieldKind::kU32, 52},
+    {"  FirmwareVersionNameWhat:  ", FieldKind::kU32, 100},
+    {"  FirmwareVersionName:      ", FieldKind::kName, 104, 32},
+    {"  VendorNameWhat:           ", FieldKind::kU32, 136},
+    {"  VendorName:               ", FieldKind::kName, 140, 32},
+    {"  PackageNameWhat:          ", FieldKind::kU32, 172},
+    {"  PackageName:              ", FieldKind::kName, 176, 32},
+};
+
+template <std::size_t N>
+void appendFields(const Header& h, const HeaderField (&fields)[N], std::string& t) {
+    for (const HeaderField& f : fields) {
+        t += f.label;
+        switch (f.kind) {
+            case FieldKind::kU8:
+                appendFormat(t, "%x\n", h.u8(f.offset));
+                break;
+            case FieldKind::kU16:
+                appendFormat(t, "%x\n", h.u16(f.offset));
+                break;
+            case FieldKind::kU32:
+                appendFormat(t, "%x\n", h.u32(f.offset));
+                break;
+            case FieldKind::kIds:
+                appendFormat(t, "%x - %x\n", h.u16(f.offset), h.u16(f.offset + 2));
+                break;
+            case FieldKind::kName:
+                appendFormat(t, "%s\n", h.name(f.offset, f.limit).c_str());
+                break;
+        }
+    }
+}
+
 std::uint32_t nextOrEnd(std::uint32_t next) {
     return next == 0 ? kNoFurtherHeader : next;
 }
@@ -35,74 +140,21 @@ std::uint32_t nextOrEnd(std::uint32_t next) {
 std::uint32_t mpi1Header(const Header& h, std::uint32_t offset, std::string& t) {
     if (offset == 0) {
         t += "LSI Firmware Image\n";
-        appendFormat(t, "  ArmBranchInstruction0:    %x\n", h.u32(0));
-        appendFormat(t, "  Signature0:               %x\n", h.u32(4));
-        appendFormat(t, "  Signature1:               %x\n", h.u32(8));
-        appendFormat(t, "  Signature2:               %x\n", h.u32(12));
-        appendFormat(t, "  ArmBranchInstruction1:    %x\n", h.u32(16));
-        appendFormat(t, "  ArmBranchInstruction2:    %x\n", h.u32(20));
-        appendFormat(t, "  Checksum:                 %x\n", h.u32(28));
-        appendFormat(t, "  VendorId + ProductId      %x - %x\n", h.u16(32), h.u16(34));
-        appendFormat(t, "  FWVersion:                %x\n", h.u32(36));
-        appendFormat(t, "  SeqCodeVersion:           %x\n", h.u32(40));
-        appendFormat(t, "  ImageSize:                %x\n", h.u32(44));
-        appendFormat(t, "  NextImageHeaderOffset:    %x\n", h.u32(48));
-        appendFormat(t, "  LoadStartAddress:         %x\n", h.u32(52));
-        appendFormat(t, "  IopResetVectorValue:      %x\n", h.u32(56));
-        appendFormat(t, "  IopResetRegAddr:          %x\n", h.u32(60));
-        appendFormat(t, "  VersionNameWhat:          %x\n", h.u32(64));
-        appendFormat(t, "  VersionName:              %s\n", h.name(68, 31).c_str());
-        appendFormat(t, "  VendorName:               %s\n", h.name(104, 31).c_str());
+        appendFields(h, kMpi1Fields, t);
         return nextOrEnd(h.u32(48));
     }
     appendFormat(t, "  Extended Firmware Image found at offset %x\n", offset);
-    appendFormat(t, "    ImageType:              %x\n", h.u8(0));
-    appendFormat(t, "    Checksum:               %x\n", h.u32(4));
-    appendFormat(t, "    ImageSize:              %x\n", h.u32(8));
-    appendFormat(t, "    NextImageHeaderOffset:  %x\n", h.u32(12));
-    appendFormat(t, "    LoadStartAddress:       %x\n", h.u32(16));
+    appendFields(h, kMpi1ExtendedFields, t);
     if (h.u8(0) == kConfigurationImage) {
         t += "    -- Configuration Header --\n";
-        appendFormat(t, "      Signature:            %x\n", h.u32(24));
-        appendFormat(t, "      State:                %x\n", h.u8(28));
-        appendFormat(t, "      Checksum:             %x\n", h.u8(29));
-        appendFormat(t, "      TotalBytes:           %x\n", h.u16(30));
-        appendFormat(t, "      NvdataVersion:        %x\n", h.u16(32));
-        appendFormat(t, "      MpiVersion:           %x\n", h.u16(34));
-        appendFormat(t, "      CdhSize:              %x\n", h.u8(36));
-        appendFormat(t, "      CdeSize:              %x\n", h.u8(37));
-        appendFormat(t, "      PphSize:              %x\n", h.u8(38));
-        appendFormat(t, "      ProdIdSize:           %x\n", h.u8(39));
-        appendFormat(t, "      NbrDirEntries:        %x\n", h.u32(40));
-        appendFormat(t, "      NbrPersistDirEntries: %x\n", h.u32(44));
-        appendFormat(t, "      SeepromFwVarsOffset:  %x\n", h.u32(48));
-        appendFormat(t, "      SeepromBufferOffset:  %x\n", h.u32(52));
+        appendFields(h, kConfigurationFields, t);
     }
     return nextOrEnd(h.u32(12));
 }
 
 std::uint32_t mpi2Header(const Header& h, std::string& t) {
     t += "LSI Firmware Image\n";
-    appendFormat(t, "  Signature:                %x\n", h.u32(0));
-    appendFormat(t, "  Signature0:               %x\n", h.u32(4));
-    appendFormat(t, "  Signature1:               %x\n", h.u32(8));
-    appendFormat(t, "  Signature2:               %x\n", h.u32(12));
-    appendFormat(t, "  MPIVersion:               %x\n", h.u32(16));
-    appendFormat(t, "  FWVersion:                %x\n", h.u32(20));
-    appendFormat(t, "  NVDATAVersion:            %x\n", h.u32(24));
-    appendFormat(t, "  PackageVersion:           %x\n", h.u32(28));
-    appendFormat(t, "  VendorId + ProductId      %x - %x\n", h.u16(32), h.u16(34));
-    appendFormat(t, "  ProtocolFlags:            %x\n", h.u16(36));
-    appendFormat(t, "  IOCCapabilities:          %x\n", h.u32(40));
-    appendFormat(t, "  ImageSize:                %x\n", h.u32(44));
-    appendFormat(t, "  NextImageHeaderOffset:    %x\n", h.u32(48));
-    appendFormat(t, "  Checksum:                 %x\n", h.u32(52));
-    appendFormat(t, "  FirmwareVersionNameWhat:  %x\n", h.u32(100));
-    appendFormat(t, "  FirmwareVersionName:      %s\n", h.name(104, 32).c_str());
-    appendFormat(t, "  VendorNameWhat:           %x\n", h.u32(136));
-    appendFormat(t, "  VendorName:               %s\n", h.name(140, 32).c_str());
-    appendFormat(t, "  PackageNameWhat:          %x\n", h.u32(172));
-    appendFormat(t, "  PackageName:              %s\n", h.name(176, 32).c_str());
+    appendFields(h, kMpi2Fields, t);
     return nextOrEnd(h.u32(48));
 }
 

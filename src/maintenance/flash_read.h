@@ -6,4 +6,4 @@
 
 // Returns 1 when every selected controller was read (a failed block read ends that controller's copy
 // early); 0 after printing why not.
-int flashRead(const ManageRequest& request);
+[[nodiscard]] int flashRead(const ManageRequest& request);

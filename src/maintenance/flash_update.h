@@ -13,4 +13,4 @@ inline constexpr std::uint32_t kMaxImageFileSize = 0x200000;  // 2 MiB
 std::uint32_t runningFirmwareVersion(const char* biosBuild);
 
 // Returns 1 when every selected controller was updated; 0 after printing why not.
-int flashUpdate(const ManageRequest& request);
+[[nodiscard]] int flashUpdate(const ManageRequest& request);

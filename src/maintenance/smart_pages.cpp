@@ -55,25 +55,72 @@ class Page {
     std::size_t length_;
 };
 
-bool versionWordValid(std::uint16_t word) {
+// A version word is valid when neither 0 nor with 0xFF in its low byte; a version byte when neither 0 nor
+// 0xFF.
+bool versionValid(std::uint16_t word) {
     return word != 0 && (word & 0xFF) != 0xFF;
 }
 
-bool versionByteValid(std::uint8_t version) {
+bool versionValid(std::uint8_t version) {
     return version != 0 && version != 0xFF;
 }
+
+// Reads a page's version (a byte or a word at offset 0, as the log's field is) and its index (a byte or a
+// word at indexAt); the page is valid with a valid version and a non-zero index.
+template <typename Log>
+void readVersionAndIndex(const Page& page, std::size_t indexAt, Log* out) {
+    if constexpr (sizeof out->version == 2)
+        out->version = page.u16(0);
+    else
+        out->version = page.u8(0);
+    if constexpr (sizeof out->index == 2)
+        out->index = page.u16(indexAt);
+    else
+        out->index = page.u8(indexAt);
+    out->valid = versionValid(out->version) && out->index != 0;
+}
+
+// One byte of a structure and the field it fills: the byte fields of each structure are one table.
+template <typename Record>
+struct ByteField {
+    std::size_t offset;
+    std::uint8_t Record::*field;
+};
+
+template <typename Record, std::size_t N>
+void readByteFields(const Page& page, std::size_t at, const ByteField<Record> (&fields)[N], Record* out) {
+    for (const ByteField<Record>& f : fields) out->*f.field = page.u8(at + f.offset);
+}
+
+constexpr ByteField<SmartCommand> kCommandBytes[] = {
+    {0, &SmartCommand::deviceControl}, {1, &SmartCommand::features}, {2, &SmartCommand::sectorCount},
+    {3, &SmartCommand::lbaLow},        {4, &SmartCommand::lbaMid},   {5, &SmartCommand::lbaHigh},
+    {6, &SmartCommand::device},        {7, &SmartCommand::command},
+};
+
+constexpr ByteField<SmartError> kErrorBytes[] = {
+    {1, &SmartError::error},  {2, &SmartError::sectorCount}, {3, &SmartError::lbaLow},
+    {4, &SmartError::lbaMid}, {5, &SmartError::lbaHigh},     {6, &SmartError::device},
+    {7, &SmartError::status}, {27, &SmartError::state},
+};
+
+constexpr ByteField<SmartExtendedCommand> kExtCommandBytes[] = {
+    {0, &SmartExtendedCommand::deviceControl},
+    {11, &SmartExtendedCommand::device},
+    {12, &SmartExtendedCommand::command},
+};
+
+constexpr ByteField<SmartExtendedError> kExtErrorBytes[] = {
+    {1, &SmartExtendedError::error},
+    {10, &SmartExtendedError::device},
+    {11, &SmartExtendedError::status},
+    {31, &SmartExtendedError::state},
+};
 
 SmartCommand command(const Page& page, std::size_t at) {
     SmartCommand c;
     c.empty = page.allZero(at, kCommandSize);
-    c.deviceControl = page.u8(at);
-    c.features = page.u8(at + 1);
-    c.sectorCount = page.u8(at + 2);
-    c.lbaLow = page.u8(at + 3);
-    c.lbaMid = page.u8(at + 4);
-    c.lbaHigh = page.u8(at + 5);
-    c.device = page.u8(at + 6);
-    c.command = page.u8(at + 7);
+    readByteFields(page, at, kCommandBytes, &c);
     c.timestampMs = page.u32(at + 8);
     return c;
 }
@@ -81,35 +128,19 @@ SmartCommand command(const Page& page, std::size_t at) {
 SmartError errorData(const Page& page, std::size_t at) {
     SmartError e;
     e.empty = page.allZero(at, kErrorDataSize);
-    e.error = page.u8(at + 1);
-    e.sectorCount = page.u8(at + 2);
-    e.lbaLow = page.u8(at + 3);
-    e.lbaMid = page.u8(at + 4);
-    e.lbaHigh = page.u8(at + 5);
-    e.device = page.u8(at + 6);
-    e.status = page.u8(at + 7);
+    readByteFields(page, at, kErrorBytes, &e);
     page.copy(at + 8, e.extendedInfo, sizeof e.extendedInfo);
-    e.state = page.u8(at + 27);
     e.lifeHours = page.u16(at + 28);
     return e;
-}
-
-SmartErrorEntry errorEntry(const Page& page, std::size_t at) {
-    SmartErrorEntry entry;
-    for (std::size_t i = 0; i < 5; ++i) entry.commands[i] = command(page, at + kCommandSize * i);
-    entry.error = errorData(page, at + 5 * kCommandSize);
-    return entry;
 }
 
 SmartExtendedCommand extendedCommand(const Page& page, std::size_t at) {
     SmartExtendedCommand c;
     c.empty = page.allZero(at, kExtCommandSize);
-    c.deviceControl = page.u8(at);
+    readByteFields(page, at, kExtCommandBytes, &c);
     c.features = static_cast<std::uint16_t>(page.u8(at + 2) << 8 | page.u8(at + 1));
     c.sectorCount = static_cast<std::uint16_t>(page.u8(at + 3) << 8 | page.u8(at + 4));
     c.lba = page.descending(at + 5, 6);
-    c.device = page.u8(at + 11);
-    c.command = page.u8(at + 12);
     c.timestampMs = page.u32(at + 14);
     return c;
 }
@@ -117,15 +148,26 @@ SmartExtendedCommand extendedCommand(const Page& page, std::size_t at) {
 SmartExtendedError extendedError(const Page& page, std::size_t at) {
     SmartExtendedError e;
     e.empty = page.allZero(at, kExtErrorDataSize);
-    e.error = page.u8(at + 1);
+    readByteFields(page, at, kExtErrorBytes, &e);
     e.sectorCount = static_cast<std::uint16_t>(page.u8(at + 2) << 8 | page.u8(at + 3));
     e.lba = page.descending(at + 4, 6);
-    e.device = page.u8(at + 10);
-    e.status = page.u8(at + 11);
     page.copy(at + 12, e.extendedInfo, sizeof e.extendedInfo);
-    e.state = page.u8(at + 31);
     e.lifeHours = page.u16(at + 32);
     return e;
+}
+
+// An error log entry of either kind: five command structures, then the error structure.
+template <typename Entry, typename ReadCommand, typename ReadError>
+Entry errorEntry(const Page& page, std::size_t at, std::size_t commandSize, ReadCommand readCommand,
+                 ReadError readError) {
+    Entry entry;
+    for (std::size_t i = 0; i < 5; ++i) entry.commands[i] = readCommand(page, at + commandSize * i);
+    entry.error = readError(page, at + 5 * commandSize);
+    return entry;
+}
+
+SmartErrorEntry errorEntry(const Page& page, std::size_t at) {
+    return errorEntry<SmartErrorEntry>(page, at, kCommandSize, command, errorData);
 }
 
 SmartSelfTest selfTest(const Page& page, std::size_t at, std::size_t size, std::size_t lbaBytes) {
@@ -145,7 +187,7 @@ void decodeLogDirectory(const unsigned char* bytes, std::size_t length, SmartLog
     const Page page(bytes, length);
     *out = SmartLogDirectory{};
     out->version = page.u16(0);
-    out->valid = versionWordValid(out->version);
+    out->valid = versionValid(out->version);
     out->summaryErrorSectors = page.u16(2);
     out->comprehensiveErrorSectors = page.u16(4);
     out->extendedErrorSectors = page.u16(6);
@@ -156,9 +198,7 @@ void decodeLogDirectory(const unsigned char* bytes, std::size_t length, SmartLog
 void decodeSummaryErrorLog(const unsigned char* bytes, std::size_t length, SmartSummaryErrorLog* out) {
     const Page page(bytes, length);
     *out = SmartSummaryErrorLog{};
-    out->version = page.u8(0);
-    out->index = page.u8(1);
-    out->valid = versionByteValid(out->version) && out->index != 0;
+    readVersionAndIndex(page, 1, out);
     out->errorCount = page.u16(452);
     for (std::size_t e = 0; e < 5; ++e) out->entries[e] = errorEntry(page, kErrorEntryOffsets[e]);
 }
@@ -166,9 +206,7 @@ void decodeSummaryErrorLog(const unsigned char* bytes, std::size_t length, Smart
 void decodeSelfTestLog(const unsigned char* bytes, std::size_t length, SmartSelfTestLog* out) {
     const Page page(bytes, length);
     *out = SmartSelfTestLog{};
-    out->version = page.u16(0);
-    out->index = page.u8(508);
-    out->valid = versionWordValid(out->version) && out->index != 0;
+    readVersionAndIndex(page, 508, out);
     for (std::size_t d = 0; d < 21; ++d)
         out->descriptors[d] = selfTest(page, 2 + kSelfTestSize * d, kSelfTestSize, 4);
 }
@@ -177,9 +215,7 @@ void decodeComprehensiveErrorLog(const unsigned char* bytes, std::size_t length,
                                  SmartComprehensiveErrorLog* out) {
     const Page page(bytes, length);
     *out = SmartComprehensiveErrorLog{};
-    out->version = page.u8(0);
-    out->index = page.u8(1);
-    out->valid = versionByteValid(out->version) && out->index != 0;
+    readVersionAndIndex(page, 1, out);
     out->errorCount = page.u16(452);
     for (std::size_t n = 0; n < kSmartReplySectors; ++n)
         for (std::size_t e = 0; e < 5; ++e)
@@ -189,17 +225,13 @@ void decodeComprehensiveErrorLog(const unsigned char* bytes, std::size_t length,
 void decodeExtendedErrorLog(const unsigned char* bytes, std::size_t length, SmartExtendedErrorLog* out) {
     const Page page(bytes, length);
     *out = SmartExtendedErrorLog{};
-    out->version = page.u8(0);
-    out->index = page.u16(2);
-    out->valid = versionByteValid(out->version) && out->index != 0;
+    readVersionAndIndex(page, 2, out);
     out->errorCount = page.u16(500);
     for (std::size_t n = 0; n < kSmartReplySectors; ++n) {
         for (std::size_t e = 0; e < 4; ++e) {
             const std::size_t at = kSmartSectorSize * n + kExtErrorEntryOffsets[e];
-            SmartExtendedErrorEntry& entry = out->entries[n][e];
-            for (std::size_t i = 0; i < 5; ++i)
-                entry.commands[i] = extendedCommand(page, at + kExtCommandSize * i);
-            entry.error = extendedError(page, at + 5 * kExtCommandSize);
+            out->entries[n][e] = errorEntry<SmartExtendedErrorEntry>(page, at, kExtCommandSize,
+                                                                     extendedCommand, extendedError);
         }
     }
 }
@@ -208,9 +240,7 @@ void decodeExtendedSelfTestLog(const unsigned char* bytes, std::size_t length,
                                SmartExtendedSelfTestLog* out) {
     const Page page(bytes, length);
     *out = SmartExtendedSelfTestLog{};
-    out->version = page.u8(0);
-    out->index = page.u16(2);
-    out->valid = versionByteValid(out->version) && out->index != 0;
+    readVersionAndIndex(page, 2, out);
     for (std::size_t d = 0; d < 19; ++d)
         out->descriptors[d] = selfTest(page, 4 + kExtSelfTestSize * d, kExtSelfTestSize, 6);
 }
@@ -219,7 +249,7 @@ void decodeAttributes(const unsigned char* bytes, std::size_t length, SmartAttri
     const Page page(bytes, length);
     *out = SmartAttributes{};
     out->version = page.u16(0);
-    out->valid = versionWordValid(out->version);
+    out->valid = versionValid(out->version);
     for (std::size_t i = 0; i < 30; ++i) {
         const std::size_t at = 2 + kAttributeSize * i;
         SmartAttribute& a = out->entries[i];

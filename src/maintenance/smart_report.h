@@ -12,4 +12,4 @@ std::string formatSmartReport(int report, const unsigned char* reply, std::size_
 // Prints the reports request.smartLogs for each disk of request.disks. Returns 0 for no report number,
 // no disk, a disk number that names no disk (the report ends there) or a report number outside 0..6;
 // otherwise 1, also when a request failed (the disk's remaining reports are skipped).
-int smartReport(const ManageRequest& request);
+[[nodiscard]] int smartReport(const ManageRequest& request);

@@ -154,6 +154,129 @@ void decodeStatistics(const unsigned char* bytes, std::size_t length, DriverStat
     for (std::size_t i = 0; i < 32; ++i) out->worstLatencyLower[i] = record.u32(kWorstLatencyLower + 4 * i);
 }
 
+namespace {
+
+// How a counter line shows its value: as it is, with its share of another counter, or in tenths.
+enum class Shown { kCount, kShare, kTenths };
+
+// One line of the report that shows one counter; the runs of such lines are tables walked by one routine.
+struct CounterLine {
+    const char* format;
+    std::uint32_t DriverStatistics::*value;
+    Shown shown = Shown::kCount;
+    std::uint32_t DriverStatistics::*whole = nullptr;  // kShare: what the value is a share of
+};
+
+// The three runs of counter lines, in the report's order.
+constexpr CounterLine kOpeningCounters[] = {
+    {"BusIocTotalRequests:          %-d\n", &DriverStatistics::busIocTotalRequests},
+    {"BusIocActive:                 %-d\n", &DriverStatistics::busIocActive},
+    {"CoreIocActive:                %-d\n", &DriverStatistics::coreIocActive},
+    {"CoreIocTotalRequests:         %-d\n", &DriverStatistics::coreIocTotalRequests},
+    {"AvailableMemory:              %-8d\n", &DriverStatistics::availableMemory},
+    {"IocCount:                     %-d\n", &DriverStatistics::iocCount},
+    {"CleanBufferCount:             %-d\n", &DriverStatistics::cleanBufferCount},
+    {"DirtyBufferCount:             %-d\n", &DriverStatistics::dirtyBufferCount},
+    {"FreeBufferCount:              %-d\n", &DriverStatistics::freeBufferCount},
+    {"StreamHits:                   %-d  %-6.2f%% \n", &DriverStatistics::streamHits, Shown::kShare,
+     &DriverStatistics::streamReadLookups},
+    {"KX_InitConfigFlushDone:       %-8d\n", &DriverStatistics::initConfigFlushDone},
+    {"KX_ConfigRescanOn:            %-8d\n", &DriverStatistics::configRescanOn},
+    {"KX_LogMemoryIsNV:             %-8d\n", &DriverStatistics::logMemoryIsNV},
+    {"KX_DoSmart:                   %-d\n", &DriverStatistics::doSmart},
+    {"KX_SmartPollInterval:         %-d\n", &DriverStatistics::smartPollInterval},
+    {"BusIocActiveMax:              %-d\n", &DriverStatistics::busIocActiveMax},
+    {"CoreIocActiveMax:             %-d\n", &DriverStatistics::coreIocActiveMax},
+    {"MemMoveActive:                %-d\n", &DriverStatistics::memMoveActive},
+    {"MemMoveActiveMax:             %-d\n", &DriverStatistics::memMoveActiveMax},
+    {"MemXorActive:                 %-d\n", &DriverStatistics::memXorActive},
+    {"MemXorActiveMax:              %-d\n", &DriverStatistics::memXorActiveMax},
+    {"DirectIoActive:               %-8d\n", &DriverStatistics::directIoActive},
+    {"SimpleIoActive:               %-8d\n", &DriverStatistics::simpleIoActive},
+};
+
+constexpr CounterLine kBufferCounters[] = {
+    {"KX_ReservedIocCount:          %-8d\n", &DriverStatistics::reservedIocCount},
+    {"KX_BuffersInProgress:         %-8d\n", &DriverStatistics::buffersInProgress},
+    {"BootDirtyBuffers:             %-d\n", &DriverStatistics::bootDirtyBuffers},
+    {"BusIocTotalSectorsRead:       %-d\n", &DriverStatistics::busIocTotalSectorsRead},
+    {"BusIocTotalSectorsWrite:      %-d\n", &DriverStatistics::busIocTotalSectorsWrite},
+    {"CoreTotalSectorsRead:         %-d\n", &DriverStatistics::coreTotalSectorsRead},
+    {"CoreTotalSectorsWrite:        %-d\n", &DriverStatistics::coreTotalSectorsWrite},
+    {"MergeTotal:                   %-d\n", &DriverStatistics::mergeTotal},
+    {"MergeBlocked:                 %-d\n", &DriverStatistics::mergeBlocked},
+    {"TouchedRegionMapWrites:       %-d\n", &DriverStatistics::touchedRegionMapWrites},
+    {"BootTimeLogEntryCount:        %-d\n", &DriverStatistics::bootTimeLogEntryCount},
+    {"KX_BuffersInProgressLimit:    %-8d\n", &DriverStatistics::buffersInProgressLimit},
+    {"KX_ActiveBuffersLimitUpper:   %-8d\n", &DriverStatistics::activeBuffersLimitUpper},
+    {"ReadCacheAccess:              %-d\n", &DriverStatistics::readCacheAccess},
+    {"StreamReadLookups:            %-d\n", &DriverStatistics::streamReadLookups},
+    {"StreamPrefetches:             %-d\n", &DriverStatistics::streamPrefetches},
+    {"StreamDataHit:                %-d  %-6.2f%% \n", &DriverStatistics::streamDataHit, Shown::kShare,
+     &DriverStatistics::readCacheAccess},
+    {"StripeWrites:                 %-d\n", &DriverStatistics::stripeWrites},
+    {"StripeWritesPartial:          %-d\n", &DriverStatistics::stripeWritesPartial},
+    {"NonStripeWrites:              %-d\n", &DriverStatistics::nonStripeWrites},
+    {"WriteCacheAccess:             %-d\n", &DriverStatistics::writeCacheAccess},
+    {"ReadGhostCacheHit:            %-d  %-6.2f%%\n", &DriverStatistics::readGhostCacheHit, Shown::kShare,
+     &DriverStatistics::readCacheAccess},
+    {"ReadCacheHit:                 %-d  %-4.2f%%\n", &DriverStatistics::readCacheHit, Shown::kShare,
+     &DriverStatistics::readCacheAccess},
+    {"WriteGhostCacheHit:           %-d  %-4.2f%%\n", &DriverStatistics::writeGhostCacheHit, Shown::kShare,
+     &DriverStatistics::writeCacheAccess},
+    {"WriteCacheHit:                %-d  %-4.2f%%\n", &DriverStatistics::writeCacheHit, Shown::kShare,
+     &DriverStatistics::writeCacheAccess},
+    {"ReadDataBlocked:              %-d  %-4.2f%%\n", &DriverStatistics::readDataBlocked, Shown::kShare,
+     &DriverStatistics::readCacheAccess},
+    {"WriteDataBlocked:             %-d  %-4.2f%%\n", &DriverStatistics::writeDataBlocked, Shown::kShare,
+     &DriverStatistics::writeCacheAccess},
+    {"ParityReadAccess:             %-d\n", &DriverStatistics::parityReadAccess},
+    {"ParityReadHit:                %-d  %-4.2f%%\n", &DriverStatistics::parityReadHit, Shown::kShare,
+     &DriverStatistics::parityReadAccess},
+    {"RMWCacheAccess:               %-d\n", &DriverStatistics::rmwCacheAccess},
+    {"RMWCacheHit:                  %-d  %-4.2f%%\n", &DriverStatistics::rmwCacheHit, Shown::kShare,
+     &DriverStatistics::rmwCacheAccess},
+    {"OldDataReadAccess:            %-d\n", &DriverStatistics::oldDataReadAccess},
+    {"OldDataReadHit:               %-d  %-4.2f%%\n", &DriverStatistics::oldDataReadHit, Shown::kShare,
+     &DriverStatistics::oldDataReadAccess},
+    {"FlushAccessed:                %-d\n", &DriverStatistics::flushAccessed},
+    {"FlushResourcePoolAccessed:    %-d  %-4.2f%%\n", &DriverStatistics::flushResourcePoolAccessed,
+     Shown::kShare, &DriverStatistics::flushAccessed},
+    {"WorstLatency:                 %1.1f\n", &DriverStatistics::worstLatency, Shown::kTenths},
+    {"WorstLatencyRoute:            %-d\n", &DriverStatistics::worstLatencyRoute},
+    {"WorstLatencyDevice:           %-d\n", &DriverStatistics::worstLatencyDevice},
+};
+
+constexpr CounterLine kLatencyCounters[] = {
+    {"WorstSimpleIoLatency:         %1.1f\n", &DriverStatistics::worstSimpleIoLatency, Shown::kTenths},
+    {"WorstDirectIoLatency:         %1.1f\n", &DriverStatistics::worstDirectIoLatency, Shown::kTenths},
+    {"WorstFileIoLatency:           %1.1f\n", &DriverStatistics::worstFileIoLatency, Shown::kTenths},
+    {"TwoTripWriteRate:             %-d\n", &DriverStatistics::twoTripWriteRate},
+    {"OneTripWriteRate:             %-d\n", &DriverStatistics::oneTripWriteRate},
+    {"DoWriteBypass:                %-d\n", &DriverStatistics::doWriteBypass},
+    {"WriteBypassThreshold:         %-d\n", &DriverStatistics::writeBypassThreshold},
+    {"ActiveRaid5FlushesLimit:      %-d\n", &DriverStatistics::activeRaid5FlushesLimit},
+    {"UnbufferedStrategy:           %-d\n", &DriverStatistics::unbufferedStrategy},
+    {"BufferedStrategy:             %-d\n", &DriverStatistics::bufferedStrategy},
+    {"WriteCacheStrategy:           %-d\n", &DriverStatistics::writeCacheStrategy},
+    {"ReadCacheStrategy:            %-d\n", &DriverStatistics::readCacheStrategy},
+};
+
+template <std::size_t N>
+void appendCounterLines(std::string& t, const DriverStatistics& s, const CounterLine (&lines)[N]) {
+    for (const CounterLine& line : lines) {
+        const std::uint32_t value = s.*line.value;
+        if (line.shown == Shown::kShare)
+            appendFormat(t, line.format, value, percent(value, s.*line.whole));
+        else if (line.shown == Shown::kTenths)
+            appendFormat(t, line.format, value * 0.1);
+        else
+            appendFormat(t, line.format, value);
+    }
+}
+
+}  // namespace
+
 std::string formatStatistics(const DriverStatistics& s) {
     const std::uint32_t busSectors = s.busIocTotalSectorsRead + s.busIocTotalSectorsWrite;
     const std::uint32_t coreSectors = s.coreTotalSectorsRead + s.coreTotalSectorsWrite;
@@ -178,30 +301,7 @@ std::string formatStatistics(const DriverStatistics& s) {
         t, "BusIoSize/CoreIoSize:         %-4.2f\n",
         ratio(ioSize(busSectors, s.busIocTotalRequests), ioSize(coreSectors, s.coreIocTotalRequests)));
     appendFormat(t, "BusRequests/CoreRequests:     %-4.2f\n", requests);
-    appendFormat(t, "BusIocTotalRequests:          %-d\n", s.busIocTotalRequests);
-    appendFormat(t, "BusIocActive:                 %-d\n", s.busIocActive);
-    appendFormat(t, "CoreIocActive:                %-d\n", s.coreIocActive);
-    appendFormat(t, "CoreIocTotalRequests:         %-d\n", s.coreIocTotalRequests);
-    appendFormat(t, "AvailableMemory:              %-8d\n", s.availableMemory);
-    appendFormat(t, "IocCount:                     %-d\n", s.iocCount);
-    appendFormat(t, "CleanBufferCount:             %-d\n", s.cleanBufferCount);
-    appendFormat(t, "DirtyBufferCount:             %-d\n", s.dirtyBufferCount);
-    appendFormat(t, "FreeBufferCount:              %-d\n", s.freeBufferCount);
-    appendFormat(t, "StreamHits:                   %-d  %-6.2f%% \n", s.streamHits,
-                 percent(s.streamHits, s.streamReadLookups));
-    appendFormat(t, "KX_InitConfigFlushDone:       %-8d\n", s.initConfigFlushDone);
-    appendFormat(t, "KX_ConfigRescanOn:            %-8d\n", s.configRescanOn);
-    appendFormat(t, "KX_LogMemoryIsNV:             %-8d\n", s.logMemoryIsNV);
-    appendFormat(t, "KX_DoSmart:                   %-d\n", s.doSmart);
-    appendFormat(t, "KX_SmartPollInterval:         %-d\n", s.smartPollInterval);
-    appendFormat(t, "BusIocActiveMax:              %-d\n", s.busIocActiveMax);
-    appendFormat(t, "CoreIocActiveMax:             %-d\n", s.coreIocActiveMax);
-    appendFormat(t, "MemMoveActive:                %-d\n", s.memMoveActive);
-    appendFormat(t, "MemMoveActiveMax:             %-d\n", s.memMoveActiveMax);
-    appendFormat(t, "MemXorActive:                 %-d\n", s.memXorActive);
-    appendFormat(t, "MemXorActiveMax:              %-d\n", s.memXorActiveMax);
-    appendFormat(t, "DirectIoActive:               %-8d\n", s.directIoActive);
-    appendFormat(t, "SimpleIoActive:               %-8d\n", s.simpleIoActive);
+    appendCounterLines(t, s, kOpeningCounters);
     appendFormat(t, "pLockWaitingQueueHead:        %-8x\n",
                  static_cast<std::uint32_t>(s.lockWaitingQueueHead));
     appendFormat(t, "pLockWaitingQueueTail:        %-8x\n",
@@ -210,68 +310,9 @@ std::string formatStatistics(const DriverStatistics& s) {
                  static_cast<std::uint32_t>(s.dataMemoryWaitingQueueHead));
     appendFormat(t, "pIocWaitingQueueHeadReserved: %-8x\n",
                  static_cast<std::uint32_t>(s.iocWaitingQueueHeadReserved));
-    appendFormat(t, "KX_ReservedIocCount:          %-8d\n", s.reservedIocCount);
-    appendFormat(t, "KX_BuffersInProgress:         %-8d\n", s.buffersInProgress);
-    appendFormat(t, "BootDirtyBuffers:             %-d\n", s.bootDirtyBuffers);
-    appendFormat(t, "BusIocTotalSectorsRead:       %-d\n", s.busIocTotalSectorsRead);
-    appendFormat(t, "BusIocTotalSectorsWrite:      %-d\n", s.busIocTotalSectorsWrite);
-    appendFormat(t, "CoreTotalSectorsRead:         %-d\n", s.coreTotalSectorsRead);
-    appendFormat(t, "CoreTotalSectorsWrite:        %-d\n", s.coreTotalSectorsWrite);
-    appendFormat(t, "MergeTotal:                   %-d\n", s.mergeTotal);
-    appendFormat(t, "MergeBlocked:                 %-d\n", s.mergeBlocked);
-    appendFormat(t, "TouchedRegionMapWrites:       %-d\n", s.touchedRegionMapWrites);
-    appendFormat(t, "BootTimeLogEntryCount:        %-d\n", s.bootTimeLogEntryCount);
-    appendFormat(t, "KX_BuffersInProgressLimit:    %-8d\n", s.buffersInProgressLimit);
-    appendFormat(t, "KX_ActiveBuffersLimitUpper:   %-8d\n", s.activeBuffersLimitUpper);
-    appendFormat(t, "ReadCacheAccess:              %-d\n", s.readCacheAccess);
-    appendFormat(t, "StreamReadLookups:            %-d\n", s.streamReadLookups);
-    appendFormat(t, "StreamPrefetches:             %-d\n", s.streamPrefetches);
-    appendFormat(t, "StreamDataHit:                %-d  %-6.2f%% \n", s.streamDataHit,
-                 percent(s.streamDataHit, s.readCacheAccess));
-    appendFormat(t, "StripeWrites:                 %-d\n", s.stripeWrites);
-    appendFormat(t, "StripeWritesPartial:          %-d\n", s.stripeWritesPartial);
-    appendFormat(t, "NonStripeWrites:              %-d\n", s.nonStripeWrites);
-    appendFormat(t, "WriteCacheAccess:             %-d\n", s.writeCacheAccess);
-    appendFormat(t, "ReadGhostCacheHit:            %-d  %-6.2f%%\n", s.readGhostCacheHit,
-                 percent(s.readGhostCacheHit, s.readCacheAccess));
-    appendFormat(t, "ReadCacheHit:                 %-d  %-4.2f%%\n", s.readCacheHit,
-                 percent(s.readCacheHit, s.readCacheAccess));
-    appendFormat(t, "WriteGhostCacheHit:           %-d  %-4.2f%%\n", s.writeGhostCacheHit,
-                 percent(s.writeGhostCacheHit, s.writeCacheAccess));
-    appendFormat(t, "WriteCacheHit:                %-d  %-4.2f%%\n", s.writeCacheHit,
-                 percent(s.writeCacheHit, s.writeCacheAccess));
-    appendFormat(t, "ReadDataBlocked:              %-d  %-4.2f%%\n", s.readDataBlocked,
-                 percent(s.readDataBlocked, s.readCacheAccess));
-    appendFormat(t, "WriteDataBlocked:             %-d  %-4.2f%%\n", s.writeDataBlocked,
-                 percent(s.writeDataBlocked, s.writeCacheAccess));
-    appendFormat(t, "ParityReadAccess:             %-d\n", s.parityReadAccess);
-    appendFormat(t, "ParityReadHit:                %-d  %-4.2f%%\n", s.parityReadHit,
-                 percent(s.parityReadHit, s.parityReadAccess));
-    appendFormat(t, "RMWCacheAccess:               %-d\n", s.rmwCacheAccess);
-    appendFormat(t, "RMWCacheHit:                  %-d  %-4.2f%%\n", s.rmwCacheHit,
-                 percent(s.rmwCacheHit, s.rmwCacheAccess));
-    appendFormat(t, "OldDataReadAccess:            %-d\n", s.oldDataReadAccess);
-    appendFormat(t, "OldDataReadHit:               %-d  %-4.2f%%\n", s.oldDataReadHit,
-                 percent(s.oldDataReadHit, s.oldDataReadAccess));
-    appendFormat(t, "FlushAccessed:                %-d\n", s.flushAccessed);
-    appendFormat(t, "FlushResourcePoolAccessed:    %-d  %-4.2f%%\n", s.flushResourcePoolAccessed,
-                 percent(s.flushResourcePoolAccessed, s.flushAccessed));
-    appendFormat(t, "WorstLatency:                 %1.1f\n", s.worstLatency * 0.1);
-    appendFormat(t, "WorstLatencyRoute:            %-d\n", s.worstLatencyRoute);
-    appendFormat(t, "WorstLatencyDevice:           %-d\n", s.worstLatencyDevice);
+    appendCounterLines(t, s, kBufferCounters);
     for (unsigned i = 0; i < 32; ++i)
         appendFormat(t, "WorstLatencyLower[%2u]:        %1.1f\n", i, s.worstLatencyLower[i] * 0.1);
-    appendFormat(t, "WorstSimpleIoLatency:         %1.1f\n", s.worstSimpleIoLatency * 0.1);
-    appendFormat(t, "WorstDirectIoLatency:         %1.1f\n", s.worstDirectIoLatency * 0.1);
-    appendFormat(t, "WorstFileIoLatency:           %1.1f\n", s.worstFileIoLatency * 0.1);
-    appendFormat(t, "TwoTripWriteRate:             %-d\n", s.twoTripWriteRate);
-    appendFormat(t, "OneTripWriteRate:             %-d\n", s.oneTripWriteRate);
-    appendFormat(t, "DoWriteBypass:                %-d\n", s.doWriteBypass);
-    appendFormat(t, "WriteBypassThreshold:         %-d\n", s.writeBypassThreshold);
-    appendFormat(t, "ActiveRaid5FlushesLimit:      %-d\n", s.activeRaid5FlushesLimit);
-    appendFormat(t, "UnbufferedStrategy:           %-d\n", s.unbufferedStrategy);
-    appendFormat(t, "BufferedStrategy:             %-d\n", s.bufferedStrategy);
-    appendFormat(t, "WriteCacheStrategy:           %-d\n", s.writeCacheStrategy);
-    appendFormat(t, "ReadCacheStrategy:            %-d\n", s.readCacheStrategy);
+    appendCounterLines(t, s, kLatencyCounters);
     return t;
 }

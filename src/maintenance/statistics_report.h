@@ -5,4 +5,4 @@
 
 // Reads the statistics record and prints its report followed by "\n"; on any failure prints
 // "get stats failure\n" and returns 0.
-int statisticsReport(const ManageRequest& request);
+[[nodiscard]] int statisticsReport(const ManageRequest& request);

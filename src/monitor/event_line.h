@@ -37,5 +37,6 @@ struct EventRecord {
 // text, at most textCapacity + 1 bytes and a terminator (text must hold textCapacity + 2 bytes).
 // Returns true with messageId, severity and arguments set; false with the reason, one of the fixed
 // "can't parse ..." messages (its "%c%c" already filled in), written into reason.
-bool parseEventLine(const char* line, char* text, std::size_t textCapacity, std::uint32_t* messageId,
-                    int* severity, MessageArguments* arguments, std::span<char> reason);
+[[nodiscard]] bool parseEventLine(const char* line, char* text, std::size_t textCapacity,
+                                  std::uint32_t* messageId, int* severity, MessageArguments* arguments,
+                                  std::span<char> reason);

@@ -32,7 +32,8 @@ bool isHelpWord(const char* word) {
 
 std::string mailSubject() {
     char name[256] = {};
-    platform::computerName(name, sizeof name);
+    // Without a computer name the subject still says what the mail is.
+    (void)platform::computerName(name, sizeof name);
     return std::string(name) + " - kxadm Event Message";
 }
 
@@ -93,7 +94,8 @@ class Monitor {
                   static_cast<int>(record.MessageId), SeverityName(record.Severity), text);
         }
         if (record.Severity != kSeverityIndexCritical && record.Severity != kSeverityIndexFatal) return;
-        if (settings_.text.program[0] != '\0') runEventProgram(settings_.text.program);
+        if (settings_.text.program[0] != '\0')
+            (void)runEventProgram(settings_.text.program);  // it prints its own failure
         if (settings_.systemLog && writeSystemEventLog(record.MessageId, record.Arguments) != 1 &&
             settings_.consoleEventsOn())
             print("Error writing System Event Log\n");

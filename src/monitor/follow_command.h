@@ -9,4 +9,4 @@
 
 // The handler of "-F": words are those after the command word. Returns 0 after the help page or an
 // argument error, the mail result after the test mail, 1 when monitoring was ended by a key.
-int followCommand(const CommandContext& context, std::int32_t count, const char** words);
+[[nodiscard]] int followCommand(const CommandContext& context, std::int32_t count, const char** words);

@@ -42,9 +42,9 @@ struct FollowSettings {
 
 // Reads the words after "-F" into settings (the "--scan" file from configPath). Returns 1, or 0 after
 // printing why the words are wrong. Clears the seen-option set between its two passes.
-int parseFollowSettings(std::int32_t count, const char* const* words, const char* configPath,
-                        FollowSettings* settings);
+[[nodiscard]] int parseFollowSettings(std::int32_t count, const char* const* words, const char* configPath,
+                                      FollowSettings* settings);
 
 // "missing mail address\n", "missing mail server\n" or "no --from-user specified\n" and 0 when one of
 // the three is empty; otherwise 1.
-int checkMailSettings(const char* mailAddress, const char* mailServer, const char* fromUser);
+[[nodiscard]] int checkMailSettings(const char* mailAddress, const char* mailServer, const char* fromUser);

@@ -73,7 +73,7 @@ class Session {
     // Waits for the server's answer to QUIT without judging it.
     void drain() {
         char buffer[kReceiveSize];
-        platform::tcpReceive(socket_, buffer, sizeof buffer);
+        (void)platform::tcpReceive(socket_, buffer, sizeof buffer);
     }
 
   private:

@@ -24,8 +24,8 @@ struct MailEndpoint {
 
 // Delivers body (lines ended by line feeds) to recipient through server. The server is a dotted IPv4
 // address, connected to as it is, or a host name, resolved. Returns one of the results above.
-int sendMail(const char* recipient, const char* sender, const char* server, const char* subject,
-             const std::string& body, const MailEndpoint& endpoint = MailEndpoint{});
+[[nodiscard]] int sendMail(const char* recipient, const char* sender, const char* server, const char* subject,
+                           const std::string& body, const MailEndpoint& endpoint = MailEndpoint{});
 
 // Prints the result's message ("Mail Error - ...") to standard output only; kMailSent and unknown
 // results print nothing.
@@ -33,4 +33,4 @@ void mailErrorMessage(int result);
 
 // Reads a dotted IPv4 address ("192.0.2.7": four decimal parts 0-255, nothing else). Returns false for
 // anything else, host names included.
-bool parseDottedAddress(const char* text, platform::Ipv4Address* address);
+[[nodiscard]] bool parseDottedAddress(const char* text, platform::Ipv4Address* address);

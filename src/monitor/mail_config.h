@@ -22,8 +22,8 @@ void parseMailConfigText(const char* text, std::size_t length, MailConfigValues*
 
 // Reads the file at path into values. Returns 1 when it was read; 0 after printing
 // "config file %s not found\n" when it cannot be opened.
-int readMailConfigFile(const char* path, MailConfigValues* values);
+[[nodiscard]] int readMailConfigFile(const char* path, MailConfigValues* values);
 
 // The path of the file beside the running executable into path (capacity bytes). False when the
 // executable's directory is unknown or the path does not fit.
-bool mailConfigPath(char* path, std::size_t capacity);
+[[nodiscard]] bool mailConfigPath(char* path, std::size_t capacity);

@@ -28,17 +28,19 @@ inline constexpr std::size_t kEventLineUtf8Capacity = kEventLineCapacity * 4;
 // released while it sleeps) until one comes or a read fails.
 // Returns 53 with a line, 54 with an empty line, 8 when the group's device does not open, 5 when the
 // reply buffer cannot be allocated, or the failing status of the read.
-std::uint32_t KX_ApiGetUserMessage(const KX_GroupRecord* group, std::span<wchar_t> line,
-                                   std::uint32_t* sequence, bool wait, std::uint32_t languageIndex);
+[[nodiscard]] std::uint32_t KX_ApiGetUserMessage(const KX_GroupRecord* group, std::span<wchar_t> line,
+                                                 std::uint32_t* sequence, bool wait,
+                                                 std::uint32_t languageIndex);
 
 // Decodes one reply block of read code 4098 (size bytes) into an event line, as KX_ApiGetUserMessage
 // does: sets *next to the driver's next sequence number and returns 53 with a line, or 54 with an empty
 // line when the reply holds no message. A reply shorter than the fields it must hold gives 3.
-std::uint32_t decodeUserMessageReply(const unsigned char* reply, std::size_t size, std::span<wchar_t> line,
-                                     std::uint32_t* next, std::uint32_t languageIndex);
+[[nodiscard]] std::uint32_t decodeUserMessageReply(const unsigned char* reply, std::size_t size,
+                                                   std::span<wchar_t> line, std::uint32_t* next,
+                                                   std::uint32_t languageIndex);
 
 // Fetches one event without waiting and parses its line (in UTF-8) into record and text (text must
 // hold textCapacity + 2 bytes). Returns 53 with a record; 0 after printing why the line did not parse
 // (to standard output only, not the log file); otherwise the status of the fetch (54: no event).
-std::uint32_t ReadEventRecord(const KX_GroupRecord* group, EventRecord* record, char* text,
-                              std::size_t textCapacity, std::uint32_t languageIndex);
+[[nodiscard]] std::uint32_t ReadEventRecord(const KX_GroupRecord* group, EventRecord* record, char* text,
+                                            std::size_t textCapacity, std::uint32_t languageIndex);

@@ -95,7 +95,7 @@ inline void encodeRequestHead(const RequestHead& head, unsigned char out[kReques
 }
 
 // Returns false when the head is malformed: wrong magic, unknown op, or a length beyond kMaxData.
-inline bool decodeRequestHead(const unsigned char in[kRequestHeadSize], RequestHead* head) {
+[[nodiscard]] inline bool decodeRequestHead(const unsigned char in[kRequestHeadSize], RequestHead* head) {
     if (getU32(in + 0) != kRequestMagic) return false;
     head->op = getU32(in + 4);
     head->offset = getU64(in + 8);
@@ -116,7 +116,7 @@ inline void encodeReplyHead(const ReplyHead& head, unsigned char out[kReplyHeadS
 }
 
 // Returns false when the head is malformed: wrong magic or a data part beyond kMaxData.
-inline bool decodeReplyHead(const unsigned char in[kReplyHeadSize], ReplyHead* head) {
+[[nodiscard]] inline bool decodeReplyHead(const unsigned char in[kReplyHeadSize], ReplyHead* head) {
     if (getU32(in + 0) != kReplyMagic) return false;
     head->error = getU32(in + 4);
     head->dataLength = getU32(in + 8);

@@ -71,6 +71,18 @@ DeviceHandle addDevice(DeviceKind kind, int fd) {
     return 0;
 }
 
+// Gives an opened descriptor its handle; a full table closes it again. Both open paths end here.
+DeviceHandle registerOpened(DeviceKind kind, int fd) {
+    const DeviceHandle handle = addDevice(kind, fd);
+    if (handle == 0) {
+        lastOpenError = kErrorTooManyOpenFiles;
+        ::close(fd);
+        return 0;
+    }
+    lastOpenError = 0;
+    return handle;
+}
+
 // A connection whose framing is lost cannot carry another request: close it, keep the handle.
 void breakConnection(DeviceHandle handle, int fd) {
     std::lock_guard<std::mutex> guard(deviceTableMutex);
@@ -158,14 +170,7 @@ DeviceHandle openSocket(const char* deviceName) {
         ::close(fd);
         return 0;
     }
-    const DeviceHandle handle = addDevice(DeviceKind::kSocket, fd);
-    if (handle == 0) {
-        lastOpenError = kErrorTooManyOpenFiles;
-        ::close(fd);
-        return 0;
-    }
-    lastOpenError = 0;
-    return handle;
+    return registerOpened(DeviceKind::kSocket, fd);
 }
 
 int openFlagsFor(Disposition disposition, std::uint32_t flags) {
@@ -198,14 +203,7 @@ DeviceHandle openFile(const char* name, Disposition disposition, std::uint32_t f
         lastOpenError = errorFromErrno(errno);
         return 0;
     }
-    const DeviceHandle handle = addDevice(DeviceKind::kFile, fd);
-    if (handle == 0) {
-        lastOpenError = kErrorTooManyOpenFiles;
-        ::close(fd);
-        return 0;
-    }
-    lastOpenError = 0;
-    return handle;
+    return registerOpened(DeviceKind::kFile, fd);
 }
 
 // ---------------------------------------------------------------------------------------------------------

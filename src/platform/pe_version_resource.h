@@ -14,8 +14,8 @@ namespace pe {
 
 // Finds the version resource of the PE image (length bytes). On success stores where its VS_VERSIONINFO
 // block lies in image and returns true; returns false when the image is not a PE file or has none.
-bool findVersionResource(const unsigned char* image, std::size_t length, std::size_t* offset,
-                         std::size_t* size);
+[[nodiscard]] bool findVersionResource(const unsigned char* image, std::size_t length, std::size_t* offset,
+                                       std::size_t* size);
 
 // A value found in a VS_VERSIONINFO block: its bytes within the block and whether it is text.
 struct VersionValue {
@@ -27,13 +27,15 @@ struct VersionValue {
 // Looks up subBlock, a path of keys separated by backslashes and compared without regard to case, in the
 // VS_VERSIONINFO block (length bytes). "\" is the root's own value. Returns false when a key is missing or
 // the block is malformed along the way.
-bool queryVersionValue(const unsigned char* block, std::size_t length, const char* subBlock,
-                       VersionValue* value);
+[[nodiscard]] bool queryVersionValue(const unsigned char* block, std::size_t length, const char* subBlock,
+                                     VersionValue* value);
 
 // The first entry of "\VarFileInfo\Translation" as language << 16 | code page. False when there is none.
-bool versionTranslation(const unsigned char* block, std::size_t length, std::uint32_t* languageCodePage);
+[[nodiscard]] bool versionTranslation(const unsigned char* block, std::size_t length,
+                                      std::uint32_t* languageCodePage);
 
 // The text of subBlock, converted from UTF-16 (characters beyond 0xFF become '?'), up to its first NUL.
-bool versionString(const unsigned char* block, std::size_t length, const char* subBlock, std::string* text);
+[[nodiscard]] bool versionString(const unsigned char* block, std::size_t length, const char* subBlock,
+                                 std::string* text);
 
 }  // namespace pe

@@ -42,14 +42,14 @@ bool consoleWaitForKey(std::uint32_t milliseconds);
 // ---------------------------------------------------------------------------------------------------------
 
 struct LocalTime {
-    int year;         // four digits
-    int month;        // 1..12
-    int day;          // 1..31
-    int hour;         // 0..23
-    int minute;       // 0..59
-    int second;       // 0..59
-    int weekday;      // 0 = Sunday .. 6 = Saturday
-    int millisecond;  // 0..999
+    int year;              // four digits
+    int month;             // 1..12
+    int day;               // 1..31
+    int hour;              // 0..23
+    int minute;            // 0..59
+    int second;            // 0..59
+    int weekday;           // 0 = Sunday .. 6 = Saturday
+    int millisecond;       // 0..999
     int utcOffsetMinutes;  // local time minus coordinated universal time, in minutes (+60 for UTC+1)
 };
 
@@ -190,7 +190,7 @@ struct FileSearch;  // opaque, owned by the caller until fileSearchClose
 [[nodiscard]] FileSearch* fileSearchFirst(const char* pattern, FoundFile* first);
 
 // Fills next with the following match and returns true; false when there is none left.
-bool fileSearchNext(FileSearch* search, FoundFile* next);
+[[nodiscard]] bool fileSearchNext(FileSearch* search, FoundFile* next);
 
 // Ends the search; nullptr is ignored.
 void fileSearchClose(FileSearch* search);
@@ -226,12 +226,12 @@ struct Ipv4Address {
 };
 
 // Resolves a host name to its first IPv4 address. Returns false when the resolver knows none.
-bool resolveHostName(const char* name, Ipv4Address* address);
+[[nodiscard]] bool resolveHostName(const char* name, Ipv4Address* address);
 
 // The canonical name the resolver gives for this computer's own host name, cut to capacity - 1
 // characters and NUL-terminated. Falls back to the plain host name when the resolver has no canonical
 // one. Returns false, leaving buffer empty, when the computer has no name.
-bool localCanonicalHostName(char* buffer, std::size_t capacity);
+[[nodiscard]] bool localCanonicalHostName(char* buffer, std::size_t capacity);
 
 // An open TCP connection; kNoSocket is none.
 using SocketHandle = std::intptr_t;
@@ -243,11 +243,11 @@ SocketHandle tcpConnect(const Ipv4Address& address, std::uint16_t port, std::uin
 
 // Sends all length bytes (several system calls when the system takes fewer). Returns the count sent:
 // length on success, less when the connection failed or the send time-out passed.
-std::size_t tcpSend(SocketHandle socket, const void* data, std::size_t length);
+[[nodiscard]] std::size_t tcpSend(SocketHandle socket, const void* data, std::size_t length);
 
 // One receive of at most length bytes. Returns the count received, 0 when the peer closed the
 // connection, -1 on failure or when the receive time-out passed.
-long tcpReceive(SocketHandle socket, void* buffer, std::size_t length);
+[[nodiscard]] long tcpReceive(SocketHandle socket, void* buffer, std::size_t length);
 
 // Closes the connection; kNoSocket is ignored.
 void tcpClose(SocketHandle socket);
@@ -259,7 +259,7 @@ void tcpClose(SocketHandle socket);
 // Starts the program at path (which must name the file: no search of the command path is made, and no
 // shell reads the words) with arguments[0..count) as its argument vector, arguments[0] being the
 // program's own name, and does not wait for it. Returns true when the program was started.
-bool startProgram(const char* path, const char* const* arguments, std::size_t count);
+[[nodiscard]] bool startProgram(const char* path, const char* const* arguments, std::size_t count);
 
 // True when path is absolute on this system ("C:\x", "\\server\x" on Windows; "/x" on POSIX).
 bool pathIsAbsolute(const char* path);
@@ -267,10 +267,10 @@ bool pathIsAbsolute(const char* path);
 // The directory that holds the running executable, with its trailing separator ("C:\\tools\\" or
 // "/usr/bin/"). Returns false, leaving buffer empty, when it cannot be found or does not fit in
 // capacity - 1 characters.
-bool executableDirectory(char* buffer, std::size_t capacity);
+[[nodiscard]] bool executableDirectory(char* buffer, std::size_t capacity);
 
 // The computer's name (NetBIOS name on Windows, the host name on POSIX), cut to capacity - 1
 // characters and NUL-terminated. Returns false, leaving buffer empty, when there is none.
-bool computerName(char* buffer, std::size_t capacity);
+[[nodiscard]] bool computerName(char* buffer, std::size_t capacity);
 
 }  // namespace platform

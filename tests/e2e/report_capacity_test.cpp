@@ -217,4 +217,21 @@ TEST_F(CapacityTest, DeleteOnASystemLargerThanTheToolHoldsRefuses) {
     EXPECT_EQ("\n\nconfiguration too large to report: more than 64 disks\n", result.standardOutput);
 }
 
+// The array commands used to go on with the part of the system that fitted (and create, copy, transform
+// or split from it); they refuse the same way.
+TEST_F(CapacityTest, ArrayCommandsOnASystemLargerThanTheToolHoldsRefuse) {
+    const std::vector<std::string> commands[] = {
+        {"-C", "-r1", "-d", "3", "4"},
+        {"-T", "-a", "1", "-r5", "-d", "1", "2", "3"},
+        {"-S", "-a", "1", "--default"},
+        {"-CC", "-a", "1", "-r1", "-d", "3", "4"},
+    };
+    for (const auto& words : commands) {
+        const auto result = queryAll(65, 1, json::array({array(1, "RAID1", 1, 2, {1, 2})}), words);
+        EXPECT_EQ(1, result.exitStatus) << words[0];
+        EXPECT_EQ("\n\nconfiguration too large to report: more than 64 disks\n", result.standardOutput)
+            << words[0];
+    }
+}
+
 }  // namespace

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const unsigned char* block = data + offset;
     std::uint32_t translation = 0x040904E4;
-    pe::versionTranslation(block, length, &translation);
+    (void)pe::versionTranslation(block, length, &translation);
     static const char* const kKeys[] = {"FileDescription", "FileVersion",    "InternalName",
                                         "CompanyName",     "LegalCopyright", "OriginalFilename",
                                         "ProductName",     "ProductVersion", "Product Version"};
@@ -24,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::snprintf(subBlock, sizeof subBlock, "\\StringFileInfo\\%08lx\\%s",
                       static_cast<unsigned long>(translation), key);
         std::string text;
-        pe::versionString(block, length, subBlock, &text);
+        (void)pe::versionString(block, length, subBlock, &text);
     }
     pe::VersionValue root;
-    pe::queryVersionValue(block, length, "\\", &root);
+    (void)pe::queryVersionValue(block, length, "\\", &root);
     return 0;
 }

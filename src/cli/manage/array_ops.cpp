@@ -9,10 +9,12 @@
 #include "channel/group_record.h"
 #include "channel/kx_status.h"
 #include "channel/os_mapping.h"
+#include "cli/manage/array_walk.h"
 #include "config/snapshot.h"
 #include "frontend/confirmation.h"
 #include "frontend/output.h"
 #include "frontend/route_slots.h"
+#include "frontend/snapshot_load.h"
 #include "frontend/snapshot_queries.h"
 
 namespace {
@@ -20,12 +22,6 @@ namespace {
 constexpr std::uint32_t kHiddenBit = 0x200;
 
 enum class HideResult { kHidden, kRefused, kDriverFailure };
-
-bool noArrays(const ManageRequest& request, const char* message = "no array specified\n") {
-    if (request.arrayCount > 0) return false;
-    print("%s", message);
-    return true;
-}
 
 bool sameText(const char* a, const char* b) {
     return std::strcmp(a, b) == 0;
@@ -51,14 +47,11 @@ std::uint32_t changeAttributes(const ManageRequest& request, const SnapshotLogic
 }
 
 // Hides one array after its checks; with erase set an array already hidden is hidden again.
-HideResult hideArray(int number, const ManageRequest& request, bool erase) {
+HideResult hideArray(const WalkedArray& array, const ManageRequest& request, bool erase) {
     const ConfigSnapshot& snapshot = *request.snapshot;
-    const int slot = findArray(snapshot, number);
-    if (slot < 0) {
-        print("can't find array %d\n", number);
-        return HideResult::kRefused;
-    }
-    const SnapshotLogicalDevice& part = firstPart(snapshot.Arrays[slot]);
+    const int number = array.number;
+    const int slot = array.slot;
+    const SnapshotLogicalDevice& part = array.part;
     if (isSystemArray(request, number)) {
         print("skipping array %d, can't hide system array from kxadm, use bios\n", number);
         return HideResult::kRefused;
@@ -98,17 +91,16 @@ int hideArrays(const ManageRequest& request) {
     }
     if (noArrays(request)) return 0;
     bool anyHidden = false;
-    bool failed = false;
-    for (int a = 0; a < request.arrayCount; ++a) {
-        const HideResult result = hideArray(request.arrays[a], request, false);
-        if (result == HideResult::kHidden) {
-            print("array %d hidden\n", request.arrays[a]);
+    const int result = walkArrays(request, MissingArray::kSkipped, [&](const WalkedArray& array) {
+        const HideResult hidden = hideArray(array, request, false);
+        if (hidden == HideResult::kHidden) {
+            print("array %d hidden\n", array.number);
             anyHidden = true;
         }
-        if (result == HideResult::kDriverFailure) failed = true;
-    }
+        return hidden == HideResult::kDriverFailure ? ArrayOutcome::kFailed : ArrayOutcome::kDone;
+    });
     if (anyHidden) (void)KX_ApiRescan(request.group, 0, 1);
-    return failed ? 0 : 1;
+    return result;
 }
 
 int unhideArrays(const ManageRequest& request) {
@@ -118,34 +110,32 @@ int unhideArrays(const ManageRequest& request) {
     }
     if (noArrays(request)) return 0;
     const ConfigSnapshot& snapshot = *request.snapshot;
-    for (int a = 0; a < request.arrayCount; ++a) {
-        const int number = request.arrays[a];
-        const int slot = findArray(snapshot, number);
-        if (slot < 0) {
-            print("can't find array %d\n", number);
-            continue;
-        }
-        const SnapshotLogicalDevice& part = firstPart(snapshot.Arrays[slot]);
-        if (isForeignArray(snapshot, slot, true)) continue;
+    // Every step either goes on or stops the command: a 0 here means it stopped, before the rescan.
+    const int result = walkArrays(request, MissingArray::kSkipped, [&](const WalkedArray& array) {
+        const int number = array.number;
+        const SnapshotLogicalDevice& part = array.part;
+        if (isForeignArray(snapshot, array.slot, true)) return ArrayOutcome::kDone;
         if (sameText(part.Type, "LEGACY")) {
             print("Array %d is a %s type array, the unhide option is not valid.\n", number, part.Type);
-            return 0;
+            return ArrayOutcome::kStop;
         }
         if (!isHidden(part)) {
             print("array %d is not currently hidden\n", number);
-            continue;
+            return ArrayOutcome::kDone;
         }
         if (hasActiveTask(snapshot, number)) {
             print("Un-hide not possible while a task is active on array %d,\n", number);
             print("use BIOS or wait until the task finishes.\n");
-            continue;
+            return ArrayOutcome::kDone;
         }
         if (changeAttributes(request, part, KX_LD_UNHIDE) != KX_STS_SUCCESS) {
             print("could not un-hide array %d\n", number);
-            return 0;
+            return ArrayOutcome::kStop;
         }
         print("array %d un-hidden\n", number);
-    }
+        return ArrayOutcome::kDone;
+    });
+    if (result == 0) return 0;
     (void)KX_ApiRescan(request.group, 0, 1);
     return 1;
 }
@@ -153,28 +143,19 @@ int unhideArrays(const ManageRequest& request) {
 int nameArrays(const ManageRequest& request) {
     if (noArrays(request)) return 0;
     const ConfigSnapshot& snapshot = *request.snapshot;
-    bool failed = false;
     const auto length = static_cast<std::uint32_t>(strnlen(request.name, kManageNameCapacity - 1));
-    for (int a = 0; a < request.arrayCount; ++a) {
-        const int number = request.arrays[a];
-        const int slot = findArray(snapshot, number);
-        if (slot < 0) {
-            print("can't find array %d\n", number);
-            continue;
+    return walkArrays(request, MissingArray::kSkipped, [&](const WalkedArray& array) {
+        if (isForeignArray(snapshot, array.slot, true)) return ArrayOutcome::kDone;
+        if (hasActiveTask(snapshot, array.number)) {
+            print("can't change array name while %s task is active\n", array.part.TransformType);
+            return ArrayOutcome::kDone;
         }
-        const SnapshotLogicalDevice& part = firstPart(snapshot.Arrays[slot]);
-        if (isForeignArray(snapshot, slot, true)) continue;
-        if (hasActiveTask(snapshot, number)) {
-            print("can't change array name while %s task is active\n", part.TransformType);
-            continue;
-        }
-        if (KX_ApiManageDevicePrivateLogicalDevice(request.group, part.Name, request.name, length, 1) !=
-            KX_STS_SUCCESS) {
-            print("could not set array %d name\n", number);
-            failed = true;
-        }
-    }
-    return failed ? 0 : 1;
+        if (KX_ApiManageDevicePrivateLogicalDevice(request.group, array.part.Name, request.name, length, 1) ==
+            KX_STS_SUCCESS)
+            return ArrayOutcome::kDone;
+        print("could not set array %d name\n", array.number);
+        return ArrayOutcome::kFailed;
+    });
 }
 
 int setArrayScan(const ManageRequest& request) {
@@ -184,49 +165,32 @@ int setArrayScan(const ManageRequest& request) {
     }
     if (noArrays(request)) return 0;
     const ConfigSnapshot& snapshot = *request.snapshot;
-    bool failed = false;
-    for (int a = 0; a < request.arrayCount; ++a) {
-        const int number = request.arrays[a];
-        const int slot = findArray(snapshot, number);
-        if (slot < 0) {
-            print("can't find array %d\n", number);
-            continue;
+    const std::uint32_t change = request.scan ? KX_LD_SCAN_ON : KX_LD_SCAN_OFF;
+    return walkArrays(request, MissingArray::kSkipped, [&](const WalkedArray& array) {
+        if (isForeignArray(snapshot, array.slot, true)) return ArrayOutcome::kDone;
+        if (changeAttributes(request, array.part, change) == KX_STS_SUCCESS) {
+            print(request.scan ? "array %d scan enabled\n" : "array %d scan disabled\n", array.number);
+            return ArrayOutcome::kDone;
         }
-        if (isForeignArray(snapshot, slot, true)) continue;
-        const std::uint32_t change = request.scan ? KX_LD_SCAN_ON : KX_LD_SCAN_OFF;
-        if (changeAttributes(request, firstPart(snapshot.Arrays[slot]), change) == KX_STS_SUCCESS) {
-            print(request.scan ? "array %d scan enabled\n" : "array %d scan disabled\n", number);
-        } else {
-            print("array %d scan option could not be changed\n", number);
-            failed = true;
-        }
-    }
-    return failed ? 0 : 1;
+        print("array %d scan option could not be changed\n", array.number);
+        return ArrayOutcome::kFailed;
+    });
 }
 
 int recoverArrays(const ManageRequest& request) {
     if (noArrays(request)) return 0;
     const ConfigSnapshot& snapshot = *request.snapshot;
-    bool failed = false;
-    for (int a = 0; a < request.arrayCount; ++a) {
-        const int number = request.arrays[a];
-        const int slot = findArray(snapshot, number);
-        if (slot < 0) {
-            print("can't find array %d\n", number);
-            continue;
+    return walkArrays(request, MissingArray::kSkipped, [&](const WalkedArray& array) {
+        if (!anyPartOffline(snapshot.Arrays[array.slot])) {
+            print("array %d is not off-line, can't attempt recover\n", array.number);
+            return ArrayOutcome::kDone;
         }
-        if (!anyPartOffline(snapshot.Arrays[slot])) {
-            print("array %d is not off-line, can't attempt recover\n", number);
-            continue;
-        }
-        if (isForeignArray(snapshot, slot, true)) continue;
-        if (KX_ApiRecoverLogicalDevice(request.group, firstPart(snapshot.Arrays[slot]).Name, 0) !=
-            KX_STS_SUCCESS) {
-            print("recover failure array %d\n", number);
-            failed = true;
-        }
-    }
-    return failed ? 0 : 1;
+        if (isForeignArray(snapshot, array.slot, true)) return ArrayOutcome::kDone;
+        if (KX_ApiRecoverLogicalDevice(request.group, array.part.Name, 0) == KX_STS_SUCCESS)
+            return ArrayOutcome::kDone;
+        print("recover failure array %d\n", array.number);
+        return ArrayOutcome::kFailed;
+    });
 }
 
 int secureEraseArrays(const ManageRequest& request) {
@@ -237,46 +201,39 @@ int secureEraseArrays(const ManageRequest& request) {
     if (noArrays(request, "no array specified for secure-erased\n")) return 0;
     // The configuration is read again: the questions may take a while.
     auto fresh = std::make_unique<ConfigSnapshot>();
-    LoadConfigSnapshot(request.group, fresh.get());
+    if (!loadCommandSnapshot(request.group, fresh.get())) return 0;
     ManageRequest current = request;
     current.snapshot = fresh.get();
     const ConfigSnapshot& snapshot = *fresh;
-    bool failed = false;
-    for (int a = 0; a < current.arrayCount; ++a) {
-        const int number = current.arrays[a];
-        const int slot = findArray(snapshot, number);
-        if (slot < 0) {
-            print("can't find array %d\n", number);
-            continue;
-        }
-        if (isForeignArray(snapshot, slot, true)) return 0;
+    return walkArrays(current, MissingArray::kSkipped, [&](const WalkedArray& array) {
+        const int number = array.number;
+        if (isForeignArray(snapshot, array.slot, true)) return ArrayOutcome::kStop;
         if (isSystemArray(current, number)) {
             print(
                 "skipping array %d, can't secure erase a system array\nunmount any file systems or use "
                 "BIOS\n",
                 number);
-            continue;
+            return ArrayOutcome::kDone;
         }
-        const SnapshotLogicalDevice& part = firstPart(snapshot.Arrays[slot]);
-        if (part.ReferenceCount != 0) {
+        if (array.part.ReferenceCount != 0) {
             print(
                 "array %d is locked by another application and cannot be secure-erased\nunmount any file "
                 "systems or use BIOS\n",
                 number);
-            continue;
+            return ArrayOutcome::kDone;
         }
         print("\nSecure erase Array %d, are you sure?(YES,NO):  ", number);
         if (!readYesAnswer()) {
             print("\nArray %d not secure erased. \n", number);
-            continue;
+            return ArrayOutcome::kDone;
         }
-        (void)hideArray(number, current, true);
-        if (KX_ApiSecureEraseLogicalDevice(current.group, part.Name, 0, 0) != KX_STS_SUCCESS) {
-            print("Failed to secure-erase array %d\n", number);
-            failed = true;
-        }
-    }
-    return failed ? 0 : 1;
+        // Its own refusals print; the erase goes ahead whether or not the array could be hidden.
+        (void)hideArray(array, current, true);
+        if (KX_ApiSecureEraseLogicalDevice(current.group, array.part.Name, 0, 0) == KX_STS_SUCCESS)
+            return ArrayOutcome::kDone;
+        print("Failed to secure-erase array %d\n", number);
+        return ArrayOutcome::kFailed;
+    });
 }
 
 int prepareToRemove(const ManageRequest& request) {

@@ -7,10 +7,10 @@
 
 #include "frontend/manage_request.h"
 
-int hideArrays(const ManageRequest& request);
-int unhideArrays(const ManageRequest& request);
-int nameArrays(const ManageRequest& request);
-int setArrayScan(const ManageRequest& request);
-int recoverArrays(const ManageRequest& request);
-int secureEraseArrays(const ManageRequest& request);
-int prepareToRemove(const ManageRequest& request);
+[[nodiscard]] int hideArrays(const ManageRequest& request);
+[[nodiscard]] int unhideArrays(const ManageRequest& request);
+[[nodiscard]] int nameArrays(const ManageRequest& request);
+[[nodiscard]] int setArrayScan(const ManageRequest& request);
+[[nodiscard]] int recoverArrays(const ManageRequest& request);
+[[nodiscard]] int secureEraseArrays(const ManageRequest& request);
+[[nodiscard]] int prepareToRemove(const ManageRequest& request);

@@ -11,8 +11,8 @@
 // prints the manage help page and returns 1. Otherwise reloads the context's snapshot, parses, and
 // runs the operation: returns its result (non-zero on success), or 0 after the parser's message. With no
 // operation given, lists the manage options and returns 1.
-int manageCommand(const CommandContext& context, std::int32_t count, const char** words);
+[[nodiscard]] int manageCommand(const CommandContext& context, std::int32_t count, const char** words);
 
 // Runs the operation request.command names. Operations this build does not carry print "operation not
 // supported by this build\n" and return 0.
-int dispatchManageOperation(const ManageRequest& request);
+[[nodiscard]] int dispatchManageOperation(const ManageRequest& request);

@@ -5,8 +5,8 @@
 #include "frontend/manage_request.h"
 
 // "-rsc": KX_ApiRescan; anything but success prints "rescan failure\n".
-int rescanDisks(const ManageRequest& request);
+[[nodiscard]] int rescanDisks(const ManageRequest& request);
 
 // "-bon" and "-boff": KX_ApiBuzz with on 1 or 0; anything but success prints "Buzz failure\n".
-int buzzerOn(const ManageRequest& request);
-int buzzerOff(const ManageRequest& request);
+[[nodiscard]] int buzzerOn(const ManageRequest& request);
+[[nodiscard]] int buzzerOff(const ManageRequest& request);

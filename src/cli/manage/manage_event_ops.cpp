@@ -12,7 +12,8 @@ int getEvents(const ManageRequest& request) {
     const auto language = static_cast<std::uint32_t>(request.language);
     std::uint32_t sequence = static_cast<std::uint32_t>(request.number);
     const bool follow = sequence == 0;
-    if (follow) KX_ApiGetUserMessage(request.group, line, &sequence, false, language);
+    // The first read only moves sequence to the newest message; its line and status are not shown.
+    if (follow) (void)KX_ApiGetUserMessage(request.group, line, &sequence, false, language);
     while (KX_ApiGetUserMessage(request.group, line, &sequence, follow, language) ==
            KX_STS_VALID_USER_MESSAGE) {
         wideToUtf8(line.data(), text);

@@ -6,4 +6,4 @@
 // From the request's event number n on: n > 0 prints the stored events from n and ends when none is
 // left; n = 0 skips the oldest stored one and then waits for new events for ever. Each line is printed
 // as "EV: " and the line in UTF-8, in the request's language. Returns 1.
-int getEvents(const ManageRequest& request);
+[[nodiscard]] int getEvents(const ManageRequest& request);

@@ -12,4 +12,4 @@
 // when the whole line was understood; otherwise prints one message (two for a disk list naming several
 // missing disks) and returns 0. "don't supply controller numbers with -qa option\n" is printed without
 // failing.
-int parseManageRequest(std::int32_t count, const char* const* words, ManageRequest* request);
+[[nodiscard]] int parseManageRequest(std::int32_t count, const char* const* words, ManageRequest* request);

@@ -8,6 +8,7 @@
 #include "api/logical_device_requests.h"
 #include "api/physical_device_requests.h"
 #include "channel/kx_status.h"
+#include "cli/manage/array_walk.h"
 #include "config/snapshot.h"
 #include "frontend/output.h"
 #include "frontend/route_slots.h"
@@ -49,31 +50,20 @@ void waitForKey() {
 }  // namespace
 
 int setArrayCache(const ManageRequest& request) {
-    if (request.arrayCount <= 0) {
-        print("no array specified\n");
-        return 0;
-    }
+    if (noArrays(request)) return 0;
     const ConfigSnapshot& snapshot = *request.snapshot;
-    for (int a = 0; a < request.arrayCount; ++a) {
-        const int number = request.arrays[a];
-        const int slot = findArray(snapshot, number);
-        if (slot < 0) {
-            print("can't find array %d\n", number);
-            return 0;
+    return walkArrays(request, MissingArray::kStops, [&](const WalkedArray& array) {
+        if (hasActiveTask(snapshot, array.number)) {
+            print("can't set cache while %s task is active\n", array.part.TransformType);
+            return ArrayOutcome::kDone;
         }
-        const SnapshotLogicalDevice& part = firstPart(snapshot.Arrays[slot]);
-        if (hasActiveTask(snapshot, number)) {
-            print("can't set cache while %s task is active\n", part.TransformType);
-            continue;
-        }
-        if (isForeignArray(snapshot, slot, true)) continue;
-        if (KX_ApiSetLogicalDeviceCache(request.group, part.Name, request.cacheAttributes, 1) !=
-            KX_STS_SUCCESS) {
-            print("error setting cache attributes\n");
-            return 0;
-        }
-    }
-    return 1;
+        if (isForeignArray(snapshot, array.slot, true)) return ArrayOutcome::kDone;
+        if (KX_ApiSetLogicalDeviceCache(request.group, array.part.Name, request.cacheAttributes, 1) ==
+            KX_STS_SUCCESS)
+            return ArrayOutcome::kDone;
+        print("error setting cache attributes\n");
+        return ArrayOutcome::kStop;
+    });
 }
 
 int setDiskCache(const ManageRequest& request) {

@@ -6,8 +6,8 @@
 
 #include "frontend/manage_request.h"
 
-int setArrayCache(const ManageRequest& request);
-int setDiskCache(const ManageRequest& request);
-int setSmartPolling(const ManageRequest& request);
-int blink(const ManageRequest& request);
-int setWwid(const ManageRequest& request);
+[[nodiscard]] int setArrayCache(const ManageRequest& request);
+[[nodiscard]] int setDiskCache(const ManageRequest& request);
+[[nodiscard]] int setSmartPolling(const ManageRequest& request);
+[[nodiscard]] int blink(const ManageRequest& request);
+[[nodiscard]] int setWwid(const ManageRequest& request);

@@ -6,6 +6,7 @@
 #include "api/logical_device_requests.h"
 #include "api/physical_device_requests.h"
 #include "channel/kx_status.h"
+#include "cli/manage/array_walk.h"
 #include "config/snapshot.h"
 #include "frontend/output.h"
 #include "frontend/route_slots.h"
@@ -18,12 +19,6 @@ constexpr std::uint32_t kAdd = 1;
 constexpr std::uint32_t kRemove = 0;
 constexpr std::uint32_t kDedicated = 0;
 constexpr std::uint32_t kGlobal = 1;
-
-bool noArrays(const ManageRequest& request) {
-    if (request.arrayCount > 0) return false;
-    print("no array specified\n");
-    return true;
-}
 
 bool noDisks(const ManageRequest& request) {
     if (request.diskCount > 0) return false;
@@ -133,21 +128,15 @@ int addDedicatedSpares(const ManageRequest& request) {
 int removeDedicatedSpares(const ManageRequest& request) {
     if (noArrays(request) || noDisks(request)) return 0;
     const ConfigSnapshot& snapshot = *request.snapshot;
-    for (int a = 0; a < request.arrayCount; ++a) {
-        const int number = request.arrays[a];
-        const int slot = findArray(snapshot, number);
-        if (slot < 0) {
-            print("can't find array %d\n", number);
-            return 0;
-        }
+    return walkArrays(request, MissingArray::kStops, [&](const WalkedArray& array) {
+        const int number = array.number;
         if (hasActiveTask(snapshot, number)) {
-            print("can't remove spare while %s task is active\n",
-                  firstPart(snapshot.Arrays[slot]).TransformType);
-            continue;
+            print("can't remove spare while %s task is active\n", array.part.TransformType);
+            return ArrayOutcome::kDone;
         }
         if (isOfflineArray(snapshot, number)) {
             print("array %d is off-line, spares cannot be removed\n", number);
-            continue;
+            return ArrayOutcome::kDone;
         }
         for (int i = 0; i < request.diskCount; ++i) {
             const int disk = request.disks[i];
@@ -162,42 +151,83 @@ int removeDedicatedSpares(const ManageRequest& request) {
             }
             KX_RouteSlot diskSlot[1];
             putRouteName(diskSlot[0], snapshot.Disks[index].Name);
-            if (KX_ApiManageSpare(request.group, arrayRouteName(snapshot, slot), 1, diskSlot, kRemove,
-                                  kDedicated, 1) != KX_STS_SUCCESS) {
+            if (KX_ApiManageSpare(request.group, array.part.Name, 1, diskSlot, kRemove, kDedicated, 1) !=
+                KX_STS_SUCCESS) {
                 print("error removing spare\n");
-                return 0;
+                return ArrayOutcome::kStop;
             }
         }
-    }
-    return 1;
+        return ArrayOutcome::kDone;
+    });
 }
 
 int removeAllSpares(const ManageRequest& request) {
     if (noArrays(request)) return 0;
     const ConfigSnapshot& snapshot = *request.snapshot;
-    int result = 1;
-    for (int a = 0; a < request.arrayCount; ++a) {
-        const int number = request.arrays[a];
-        const int slot = findArray(snapshot, number);
-        if (slot < 0) {
-            print("can't find array %d\n", number);
+    return walkArrays(request, MissingArray::kStops, [&](const WalkedArray& array) {
+        if (hasActiveTask(snapshot, array.number)) {
+            print("can't remove spares while %s task is active\n", array.part.TransformType);
+            return ArrayOutcome::kDone;
+        }
+        if (KX_ApiRemoveAllSpares(request.group, array.part.Name, 1) == KX_STS_SUCCESS) {
+            print("all spares for array %d removed\n", array.number);
+            return ArrayOutcome::kDone;
+        }
+        // The other arrays still get their request; the command reports the failure in its status.
+        print("error removing spares\n");
+        return ArrayOutcome::kFailed;
+    });
+}
+
+namespace {
+
+// What adding and removing global spares say and send; one walk over the disk list serves both.
+struct GlobalSpareChange {
+    std::uint32_t action;        // kAdd or kRemove
+    bool toGlobalSpare;          // a disk already in that state is skipped
+    const char* alreadyMessage;  // "disk %d ..." for a skipped disk
+    const char* failureMessage;  // the driver refused: the command stops
+    const char* doneMessage;     // "disk %d ..." after each change
+};
+
+constexpr GlobalSpareChange kAddGlobal = {kAdd, true, "disk %d is already a global spare\n",
+                                          "error adding global spare\n", "disk %d added as global spare\n"};
+constexpr GlobalSpareChange kRemoveGlobal = {kRemove, false, "disk %d is not assigned as a global spare\n",
+                                             "error removing global spare\n",
+                                             "disk %d removed as global spare\n"};
+
+int changeGlobalSpares(const ManageRequest& request, const GlobalSpareChange& change) {
+    const ConfigSnapshot& snapshot = *request.snapshot;
+    for (int i = 0; i < request.diskCount; ++i) {
+        const int disk = request.disks[i];
+        const int index = findUsableDisk(snapshot, disk);
+        if (index < 0) {
+            print("disk %d not present or valid\n", disk);
             return 0;
         }
-        if (hasActiveTask(snapshot, number)) {
-            print("can't remove spares while %s task is active\n",
-                  firstPart(snapshot.Arrays[slot]).TransformType);
+        if ((snapshot.Disks[index].GlobalSpare != 0) == change.toGlobalSpare) {
+            print(change.alreadyMessage, disk);
             continue;
         }
-        if (KX_ApiRemoveAllSpares(request.group, arrayRouteName(snapshot, slot), 1) == KX_STS_SUCCESS) {
-            print("all spares for array %d removed\n", number);
-        } else {
-            // The other arrays still get their request; the command reports the failure in its status.
-            print("error removing spares\n");
-            result = 0;
+        KX_RouteSlot diskSlot[1];
+        putRouteName(diskSlot[0], snapshot.Disks[index].Name);
+        const std::uint32_t status =
+            KX_ApiManageSpare(request.group, nullptr, 1, diskSlot, change.action, kGlobal, 1);
+        // Only a disk being added is judged by its SMART state.
+        if (change.action == kAdd && status == KX_STS_DEVICE_SMART_ERROR) {
+            print("The command failed because a drive is displaying SMART errors\n");
+            return 0;
         }
+        if (status != KX_STS_SUCCESS) {
+            print("%s", change.failureMessage);
+            return 0;
+        }
+        print(change.doneMessage, disk);
     }
-    return result;
+    return 1;
 }
+
+}  // namespace
 
 int addGlobalSpares(const ManageRequest& request) {
     if (noDisks(request)) return 0;
@@ -205,55 +235,10 @@ int addGlobalSpares(const ManageRequest& request) {
         print("unnecessary array argument, ignoring\n");
         return 0;
     }
-    const ConfigSnapshot& snapshot = *request.snapshot;
-    for (int i = 0; i < request.diskCount; ++i) {
-        const int disk = request.disks[i];
-        const int index = findUsableDisk(snapshot, disk);
-        if (index < 0) {
-            print("disk %d not present or valid\n", disk);
-            return 0;
-        }
-        if (snapshot.Disks[index].GlobalSpare != 0) {
-            print("disk %d is already a global spare\n", disk);
-            continue;
-        }
-        KX_RouteSlot diskSlot[1];
-        putRouteName(diskSlot[0], snapshot.Disks[index].Name);
-        const std::uint32_t status = KX_ApiManageSpare(request.group, nullptr, 1, diskSlot, kAdd, kGlobal, 1);
-        if (status == KX_STS_DEVICE_SMART_ERROR) {
-            print("The command failed because a drive is displaying SMART errors\n");
-            return 0;
-        }
-        if (status != KX_STS_SUCCESS) {
-            print("error adding global spare\n");
-            return 0;
-        }
-        print("disk %d added as global spare\n", disk);
-    }
-    return 1;
+    return changeGlobalSpares(request, kAddGlobal);
 }
 
 int removeGlobalSpares(const ManageRequest& request) {
     if (noDisks(request)) return 0;
-    const ConfigSnapshot& snapshot = *request.snapshot;
-    for (int i = 0; i < request.diskCount; ++i) {
-        const int disk = request.disks[i];
-        const int index = findUsableDisk(snapshot, disk);
-        if (index < 0) {
-            print("disk %d not present or valid\n", disk);
-            return 0;
-        }
-        if (snapshot.Disks[index].GlobalSpare == 0) {
-            print("disk %d is not assigned as a global spare\n", disk);
-            continue;
-        }
-        KX_RouteSlot diskSlot[1];
-        putRouteName(diskSlot[0], snapshot.Disks[index].Name);
-        if (KX_ApiManageSpare(request.group, nullptr, 1, diskSlot, kRemove, kGlobal, 1) != KX_STS_SUCCESS) {
-            print("error removing global spare\n");
-            return 0;
-        }
-        print("disk %d removed as global spare\n", disk);
-    }
-    return 1;
+    return changeGlobalSpares(request, kRemoveGlobal);
 }

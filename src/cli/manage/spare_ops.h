@@ -6,8 +6,8 @@
 
 #include "frontend/manage_request.h"
 
-int addDedicatedSpares(const ManageRequest& request);
-int removeDedicatedSpares(const ManageRequest& request);
-int removeAllSpares(const ManageRequest& request);
-int addGlobalSpares(const ManageRequest& request);
-int removeGlobalSpares(const ManageRequest& request);
+[[nodiscard]] int addDedicatedSpares(const ManageRequest& request);
+[[nodiscard]] int removeDedicatedSpares(const ManageRequest& request);
+[[nodiscard]] int removeAllSpares(const ManageRequest& request);
+[[nodiscard]] int addGlobalSpares(const ManageRequest& request);
+[[nodiscard]] int removeGlobalSpares(const ManageRequest& request);

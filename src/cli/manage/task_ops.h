@@ -7,10 +7,10 @@
 
 #include "frontend/manage_request.h"
 
-int checkStart(const ManageRequest& request);
-int checkEnd(const ManageRequest& request);
-int bitmapCheckStart(const ManageRequest& request);
-int bitmapCheckEnd(const ManageRequest& request);
-int setTaskPriority(const ManageRequest& request);
-int controlTask(const ManageRequest& request);
-int unlinkCopy(const ManageRequest& request);
+[[nodiscard]] int checkStart(const ManageRequest& request);
+[[nodiscard]] int checkEnd(const ManageRequest& request);
+[[nodiscard]] int bitmapCheckStart(const ManageRequest& request);
+[[nodiscard]] int bitmapCheckEnd(const ManageRequest& request);
+[[nodiscard]] int setTaskPriority(const ManageRequest& request);
+[[nodiscard]] int controlTask(const ManageRequest& request);
+[[nodiscard]] int unlinkCopy(const ManageRequest& request);

@@ -12,7 +12,7 @@
 
 // Prints the report. Returns 0 after "no controllers, arrays, or disks supplied try -qa instead\n" when
 // the request names nothing, else 1.
-int queryReport(const ManageRequest& request);
+[[nodiscard]] int queryReport(const ManageRequest& request);
 
 // The sections, each returning 1. The controller, disk and array lists print for the numbers of the
 // request in the order given; the SEP list prints every SEP of the snapshot.

@@ -53,7 +53,7 @@ TEST(QueryReport, SectionsInOrderAndSepsAlways) {
     EXPECT_EQ(std::string::npos, out.find("<DISK LIST>"));
 
     snapshot->SepCount = 0;
-    out = printed([&] { queryReport(request); });
+    out = printed([&] { (void)queryReport(request); });
     EXPECT_EQ(std::string::npos, out.find("<SEP LIST>"));
 }
 
