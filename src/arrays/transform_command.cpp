@@ -209,7 +209,7 @@ bool parseTransformOptions(const ConfigSnapshot& snapshot, std::int32_t count, c
 // The source slot's checks: no task running, present, not a legacy array. Returns the slot or -1.
 int checkSource(const ConfigSnapshot& snapshot, int array) {
     const int slot = findArray(snapshot, array);
-    if (hasActiveTask(snapshot, array)) {
+    if (slot >= 0 && hasActiveTask(snapshot, array)) {
         print("can't transform while %s task is active\n", firstPart(snapshot.Arrays[slot]).TransformType);
         return -1;
     }
