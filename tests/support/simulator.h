@@ -38,6 +38,13 @@ inline SimulatorOptions defaultSimulatorOptions(const std::string& scenarioFile 
 }
 #endif
 
+#if defined(VEZER_SOURCE_DIR)
+// One of the end-to-end tests' scenarios: tests/scenarios/NAME.
+inline std::string testScenario(const std::string& name) {
+    return std::string(VEZER_SOURCE_DIR) + "/tests/scenarios/" + name;
+}
+#endif
+
 class Simulator {
   public:
     explicit Simulator(const SimulatorOptions& options);
