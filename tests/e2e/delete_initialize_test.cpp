@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "journal_writes.h"
+#include "support/journal.h"
+#include "support/model_dump.h"
 #include "support/simulator.h"
 
 namespace {
 
-using devicetests::commandWrites;
+using testsupport::commandWrites;
 
 constexpr std::uint64_t kDiskBase = 0x5000000000000000ull;   // disk n has id kDiskBase + n
 constexpr std::uint64_t kArrayBase = 0x4c00000000000000ull;  // array n has id kArrayBase + n
@@ -30,7 +31,7 @@ class DeleteAndInitialize : public testing::Test {
         const auto result = sim_.ctl(words);
         ASSERT_EQ(0, result.exitStatus) << result.standardError;
     }
-    void clearJournal() { ctl({"journal", "--clear"}); }
+    void clearJournal() { testsupport::clearJournal(sim_); }
 
     void expectRun(const std::vector<std::string>& args, const std::string& input, const std::string& output,
                    int exitStatus) {
@@ -64,7 +65,8 @@ class DeleteAndInitialize : public testing::Test {
     }
     bool arrayListed(int array) { return !queryLine(std::to_string(array), "0x4c").empty(); }
 
-    testsupport::Simulator sim_{testsupport::defaultSimulatorOptions(devicetests::scenario("devices.json"))};
+    testsupport::Simulator sim_{
+        testsupport::defaultSimulatorOptions(testsupport::testScenario("devices.json"))};
 };
 
 TEST_F(DeleteAndInitialize, DeleteOneArray) {
@@ -168,7 +170,7 @@ TEST_F(DeleteAndInitialize, DeleteDriverRefusals) {
     expectRun({"-D", "-a", "1", "-na"}, "", "\n\ndeleting array 1\ndelete array failure array 1\n", 1);
     const auto writes = commandWrites(sim_, 3);
     ASSERT_EQ(3u, writes.size());
-    const std::uint64_t generation = devicetests::dump(sim_).at("generation");
+    const std::uint64_t generation = testsupport::dumpModel(sim_).at("generation");
     for (const auto& write : writes) EXPECT_EQ(generation, write.u64(8));  // read afresh for each attempt
     EXPECT_TRUE(arrayListed(1));
 }

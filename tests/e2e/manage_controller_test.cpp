@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/journal.h"
+#include "support/model_dump.h"
 #include "support/simulator.h"
 
 namespace {
@@ -23,7 +24,7 @@ class ManageController : public testing::Test {
         ASSERT_EQ(0, result.exitStatus) << result.standardError;
     }
 
-    nlohmann::json dump() { return nlohmann::json::parse(sim_.ctl({"dump"}).standardOutput); }
+    nlohmann::json dump() { return testsupport::dumpModel(sim_); }
 
     // The writes of command `command` (read requests, command 1, are left out).
     std::vector<testsupport::JournalEntry> writesOf(std::uint32_t command) {

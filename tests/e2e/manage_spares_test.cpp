@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "journal_writes.h"
+#include "support/journal.h"
+#include "support/model_dump.h"
 #include "support/simulator.h"
 
 namespace {
 
-using devicetests::commandWrites;
+using testsupport::commandWrites;
 
 constexpr std::uint64_t kDiskBase = 0x5000000000000000ull;   // disk n has id kDiskBase + n
 constexpr std::uint64_t kArrayBase = 0x4c00000000000000ull;  // array n has id kArrayBase + n
@@ -27,7 +28,7 @@ class ManageSpares : public testing::Test {
         const auto result = sim_.ctl(words);
         ASSERT_EQ(0, result.exitStatus) << result.standardError;
     }
-    void clearJournal() { ctl({"journal", "--clear"}); }
+    void clearJournal() { testsupport::clearJournal(sim_); }
 
     // Runs vezer -M with args and checks its output (after the entry point's two empty lines) and status.
     void expectManage(const std::vector<std::string>& args, const std::string& output, int exitStatus) {
@@ -62,7 +63,8 @@ class ManageSpares : public testing::Test {
         return "?";
     }
 
-    testsupport::Simulator sim_{testsupport::defaultSimulatorOptions(devicetests::scenario("devices.json"))};
+    testsupport::Simulator sim_{
+        testsupport::defaultSimulatorOptions(testsupport::testScenario("devices.json"))};
 };
 
 TEST_F(ManageSpares, AddAndRemoveDedicatedSpare) {
