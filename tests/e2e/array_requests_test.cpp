@@ -13,6 +13,7 @@
 #include "channel/group_record.h"
 #include "channel/kx_status.h"
 #include "channel/le_bytes.h"
+#include "in_process_test.h"
 #include "support/journal.h"
 #include "support/model_dump.h"
 #include "support/process_runner.h"
@@ -36,16 +37,8 @@ std::string array(int n) {
     return "//./Core1/Route1/Device" + std::to_string(n);
 }
 
-class ArrayRequests : public ::testing::Test {
+class ArrayRequests : public InProcessTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(sim_.ready()) << sim_.startError();
-        setenv("RORUDO_DEVICE_DIR", sim_.dir().c_str(), 1);
-        KX_MakeGroupRecord(&group_, 1, ".", "Core1");
-        testsupport::clearJournal(sim_);
-    }
-    void TearDown() override { unsetenv("RORUDO_DEVICE_DIR"); }
-
     // Every write on a channel (request and read request), optionally only those of one command and read
     // code; a write too short for the words compared fails the test.
     std::vector<testsupport::JournalEntry> writes(std::uint32_t command = 0, std::uint32_t readCode = 0) {
@@ -60,9 +53,6 @@ class ArrayRequests : public ::testing::Test {
     }
 
     std::size_t arrayCount() { return testsupport::dumpModel(sim_).at("logicalDevices").size(); }
-
-    testsupport::Simulator sim_{testsupport::defaultSimulatorOptions()};
-    KX_GroupRecord group_;
 };
 
 TEST_F(ArrayRequests, RefusedBeforeAnythingIsSent) {

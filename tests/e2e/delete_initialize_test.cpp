@@ -10,6 +10,7 @@
 #include "support/journal.h"
 #include "support/model_dump.h"
 #include "support/simulator.h"
+#include "support/simulator_test.h"
 
 namespace {
 
@@ -20,18 +21,9 @@ constexpr std::uint64_t kArrayBase = 0x4c00000000000000ull;  // array n has id k
 
 const std::string kAsk1 = "\n\n\n\nDelete Array 1, are you sure?(YES,NO):  ";
 
-class DeleteAndInitialize : public testing::Test {
+class DeleteAndInitialize : public testsupport::SimulatorTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(sim_.ready()) << sim_.startError();
-        clearJournal();
-    }
-
-    void ctl(const std::vector<std::string>& words) {
-        const auto result = sim_.ctl(words);
-        ASSERT_EQ(0, result.exitStatus) << result.standardError;
-    }
-    void clearJournal() { testsupport::clearJournal(sim_); }
+    DeleteAndInitialize() : SimulatorTest(testsupport::testScenario("devices.json")) {}
 
     void expectRun(const std::vector<std::string>& args, const std::string& input, const std::string& output,
                    int exitStatus) {
@@ -64,9 +56,6 @@ class DeleteAndInitialize : public testing::Test {
         return columns.size() > 2 ? columns[2] : "";
     }
     bool arrayListed(int array) { return !queryLine(std::to_string(array), "0x4c").empty(); }
-
-    testsupport::Simulator sim_{
-        testsupport::defaultSimulatorOptions(testsupport::testScenario("devices.json"))};
 };
 
 TEST_F(DeleteAndInitialize, DeleteOneArray) {

@@ -13,6 +13,7 @@
 #include "api/physical_device_requests.h"
 #include "channel/group_record.h"
 #include "channel/kx_status.h"
+#include "in_process_test.h"
 #include "support/journal.h"
 #include "support/model_dump.h"
 #include "support/simulator.h"
@@ -40,25 +41,9 @@ std::vector<KX_RouteSlot> slots(const std::vector<std::string>& names) {
     return list;
 }
 
-class DeviceRequests : public testing::Test {
+class DeviceRequests : public InProcessTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(sim_.ready()) << sim_.startError();
-        setenv("RORUDO_DEVICE_DIR", sim_.dir().c_str(), 1);
-        KX_MakeGroupRecord(&group_, 1, ".", "Core1");
-        clearJournal();
-    }
-    void TearDown() override { unsetenv("RORUDO_DEVICE_DIR"); }
-
-    void ctl(const std::vector<std::string>& words) {
-        const auto result = sim_.ctl(words);
-        ASSERT_EQ(0, result.exitStatus) << result.standardError;
-    }
-    void clearJournal() { testsupport::clearJournal(sim_); }
-
-    KX_GroupRecord group_{};
-    testsupport::Simulator sim_{
-        testsupport::defaultSimulatorOptions(testsupport::testScenario("devices.json"))};
+    DeviceRequests() : InProcessTest(testsupport::testScenario("devices.json")) {}
 };
 
 // One request per builder: command, size, caller word and the payload words at their offsets.

@@ -9,6 +9,7 @@
 #include "support/journal.h"
 #include "support/model_dump.h"
 #include "support/simulator.h"
+#include "support/simulator_test.h"
 
 namespace {
 
@@ -17,18 +18,9 @@ using testsupport::commandWrites;
 constexpr std::uint64_t kDiskBase = 0x5000000000000000ull;   // disk n has id kDiskBase + n
 constexpr std::uint64_t kArrayBase = 0x4c00000000000000ull;  // array n has id kArrayBase + n
 
-class ManageSpares : public testing::Test {
+class ManageSpares : public testsupport::SimulatorTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(sim_.ready()) << sim_.startError();
-        clearJournal();
-    }
-
-    void ctl(const std::vector<std::string>& words) {
-        const auto result = sim_.ctl(words);
-        ASSERT_EQ(0, result.exitStatus) << result.standardError;
-    }
-    void clearJournal() { testsupport::clearJournal(sim_); }
+    ManageSpares() : SimulatorTest(testsupport::testScenario("devices.json")) {}
 
     // Runs vezer -M with args and checks its output (after the entry point's two empty lines) and status.
     void expectManage(const std::vector<std::string>& args, const std::string& output, int exitStatus) {
@@ -62,9 +54,6 @@ class ManageSpares : public testing::Test {
         }
         return "?";
     }
-
-    testsupport::Simulator sim_{
-        testsupport::defaultSimulatorOptions(testsupport::testScenario("devices.json"))};
 };
 
 TEST_F(ManageSpares, AddAndRemoveDedicatedSpare) {

@@ -8,6 +8,7 @@
 
 #include "support/process_runner.h"
 #include "support/simulator.h"
+#include "support/simulator_test.h"
 
 namespace {
 
@@ -221,19 +222,7 @@ SEP  ID (SAS Address)  VendorID    ProductID     Rev. Number
 0   0x50079ceb9091d2ff KXENC    SAS Backplane 8  0210 BP8-0042
 )golden";
 
-class QueryReport : public testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        sim_ = new testsupport::Simulator(testsupport::defaultSimulatorOptions());
-    }
-    static void TearDownTestSuite() {
-        delete sim_;
-        sim_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(sim_->ready()) << sim_->startError(); }
-    static testsupport::Simulator* sim_;
-};
-testsupport::Simulator* QueryReport::sim_ = nullptr;
+class QueryReport : public testsupport::SharedSimulatorTest {};
 
 TEST_F(QueryReport, ExactOutput) {
     static const struct {
@@ -268,7 +257,8 @@ TEST_F(QueryReport, LogFileCopyAndWriteFailure) {
     EXPECT_EQ(0, logged.exitStatus);
     EXPECT_EQ(kQueryAll, logged.standardOutput);
     const std::string log = testsupport::readFile(dir.file("out.txt"));
-    const std::string header = "Command: " + std::string(VEZER_BINARY) + " -log " + dir.file("out.txt") + " -M -qa\n";
+    const std::string header =
+        "Command: " + std::string(VEZER_BINARY) + " -log " + dir.file("out.txt") + " -M -qa\n";
     EXPECT_EQ(0u, log.rfind(header, 0)) << log.substr(0, 200);
     const std::size_t body = log.find("-----------------------------------\n");
     ASSERT_NE(std::string::npos, body);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/simulator.h"
+#include "support/simulator_test.h"
 
 namespace {
 
@@ -226,23 +227,10 @@ Disk  State     Type         Type        Speed   Size    Space  Space   S  Featu
 
 )golden";
 
-std::string scenario() {
-    return std::string(VEZER_SOURCE_DIR) + "/tests/scenarios/report_tasks.json";
-}
-
-class ArraysWithTasks : public testing::Test {
+class ArraysWithTasks : public testsupport::SharedSimulatorTest {
   protected:
-    static void SetUpTestSuite() {
-        sim_ = new testsupport::Simulator(testsupport::defaultSimulatorOptions(scenario()));
-    }
-    static void TearDownTestSuite() {
-        delete sim_;
-        sim_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(sim_->ready()) << sim_->startError(); }
-    static testsupport::Simulator* sim_;
+    static void SetUpTestSuite() { startSharedSimulator(testsupport::testScenario("report_tasks.json")); }
 };
-testsupport::Simulator* ArraysWithTasks::sim_ = nullptr;
 
 TEST_F(ArraysWithTasks, TableView) {
     const auto result = sim_->runVezer({"-M", "-qa"});
