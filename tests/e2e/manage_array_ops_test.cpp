@@ -477,12 +477,9 @@ TEST(ManageArrayOpsRefused, InjectedStatuses) {
 // Prepare to remove takes every listed array, however many (94 mirrors); a rescan brings them back.
 TEST(ManageArrayOpsRemoval, ManyArraysAndRescan) {
     testsupport::TempDir dir;
-    testsupport::ProcessOptions options;
-    options.argv = {RORUDO_SIM_BINARY, "scenario", "largest"};
-    const auto scenario = testsupport::runProcess(options);
-    ASSERT_EQ(0, scenario.exitStatus);
-    testsupport::writeFile(dir.file("largest.json"), scenario.standardOutput);
-    testsupport::Simulator sim(testsupport::defaultSimulatorOptions(dir.file("largest.json")));
+    const std::string largest = testsupport::writeLargestScenario(RORUDO_SIM_BINARY, dir);
+    ASSERT_FALSE(largest.empty());
+    testsupport::Simulator sim(testsupport::defaultSimulatorOptions(largest));
     ASSERT_TRUE(sim.ready()) << sim.startError();
     const std::size_t arrays = testsupport::dumpModel(sim).at("logicalDevices").size();
     ASSERT_GT(arrays, 8u);

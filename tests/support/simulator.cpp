@@ -14,6 +14,8 @@
 #include <cstring>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "platform/device_frame.h"
 
 extern char** environ;
@@ -47,7 +49,8 @@ bool waitForReadyLine(int fd, std::string* seen) {
 }  // namespace
 
 Simulator::Simulator(const SimulatorOptions& options) : options_(options), dir_(std::make_unique<TempDir>()) {
-    std::vector<std::string> words = {options_.simBinary, "serve", "--exit-with-parent", "--dir", dir_->path()};
+    std::vector<std::string> words = {options_.simBinary, "serve", "--exit-with-parent", "--dir",
+                                      dir_->path()};
     if (!options_.scenarioFile.empty()) words.insert(words.end(), {"--scenario", options_.scenarioFile});
     if (!options_.stateFile.empty()) words.insert(words.end(), {"--state", options_.stateFile});
     std::vector<char*> argv;
@@ -109,6 +112,20 @@ int Simulator::stop() {
     }
     ready_ = false;
     return exitStatus;
+}
+
+std::string writeLargestScenario(const std::string& simBinary, const TempDir& dir) {
+    ProcessOptions options;
+    options.argv = {simBinary, "scenario", "largest"};
+    const ProcessResult scenario = runProcess(options);
+    if (scenario.exitStatus != 0 || scenario.standardOutput.empty()) {
+        ADD_FAILURE() << "rorudo-sim scenario largest: " << scenario.exitStatus << " "
+                      << scenario.standardError;
+        return "";
+    }
+    const std::string file = dir.file("largest.json");
+    writeFile(file, scenario.standardOutput);
+    return file;
 }
 
 ProcessResult Simulator::ctl(const std::vector<std::string>& args) const {

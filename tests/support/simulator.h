@@ -45,6 +45,10 @@ inline std::string testScenario(const std::string& name) {
 }
 #endif
 
+// Writes the largest configuration the simulator models (`rorudo-sim scenario largest`) into dir and
+// returns the file; "" (and a failure of the calling test) when the simulator does not print it.
+std::string writeLargestScenario(const std::string& simBinary, const TempDir& dir);
+
 class Simulator {
   public:
     explicit Simulator(const SimulatorOptions& options);
