@@ -217,8 +217,8 @@ std::uint32_t DeviceClient::channelId() {
                                                                   : 0;
 }
 
-DeviceClient::Reply DeviceClient::readRequest(std::uint32_t channel, std::uint32_t code, std::uint32_t length,
-                                              std::uint32_t parameter) {
+std::vector<std::uint8_t> readRequestBlock(std::uint32_t channel, std::uint32_t code,
+                                           std::uint32_t parameter) {
     std::vector<std::uint8_t> block(8192, 0);
     device_frame::putU32(&block[0], 1);
     device_frame::putU32(&block[4], channel);
@@ -226,6 +226,26 @@ DeviceClient::Reply DeviceClient::readRequest(std::uint32_t channel, std::uint32
     device_frame::putU32(&block[28], 1);
     device_frame::putU32(&block[32], code);
     device_frame::putU32(&block[36], parameter);
+    return block;
+}
+
+std::vector<std::uint8_t> commandBlock(std::uint32_t channel, std::uint32_t code, std::uint64_t generation,
+                                       const std::vector<std::uint32_t>& payload) {
+    std::vector<std::uint8_t> block(1024, 0);
+    device_frame::putU32(&block[0], code);
+    device_frame::putU32(&block[4], channel);
+    device_frame::putU64(&block[8], generation);
+    device_frame::putU32(&block[16], 1);
+    device_frame::putU32(&block[24], 2);
+    device_frame::putU32(&block[28], 1);
+    for (std::size_t i = 0; i < payload.size() && 32 + 4 * i + 4 <= block.size(); ++i)
+        device_frame::putU32(&block[32 + 4 * i], payload[i]);
+    return block;
+}
+
+DeviceClient::Reply DeviceClient::readRequest(std::uint32_t channel, std::uint32_t code, std::uint32_t length,
+                                              std::uint32_t parameter) {
+    const std::vector<std::uint8_t> block = readRequestBlock(channel, code, parameter);
     Reply written = transfer(device_frame::kOpWrite, channel * 512ull, 8192, block);
     if (!written.ok || written.error != 0) return written;
     return transfer(device_frame::kOpRead, channel * 512ull, length);
@@ -245,16 +265,8 @@ std::uint64_t DeviceClient::generation(std::uint32_t channel) {
 
 DeviceClient::Reply DeviceClient::command(std::uint32_t channel, std::uint32_t code, std::uint64_t generation,
                                           const std::vector<std::uint32_t>& payload) {
-    std::vector<std::uint8_t> block(1024, 0);
-    device_frame::putU32(&block[0], code);
-    device_frame::putU32(&block[4], channel);
-    device_frame::putU64(&block[8], generation);
-    device_frame::putU32(&block[16], 1);
-    device_frame::putU32(&block[24], 2);
-    device_frame::putU32(&block[28], 1);
-    for (std::size_t i = 0; i < payload.size() && 32 + 4 * i + 4 <= block.size(); ++i)
-        device_frame::putU32(&block[32 + 4 * i], payload[i]);
-    return transfer(device_frame::kOpWrite, channel * 512ull, 1024, block);
+    return transfer(device_frame::kOpWrite, channel * 512ull, 1024,
+                    commandBlock(channel, code, generation, payload));
 }
 
 }  // namespace testsupport

@@ -81,6 +81,14 @@ class Simulator {
     std::string startError_;
 };
 
+// The request blocks as the tool stamps them (the channel, the fixed words at 24 and 28): a read request
+// (command 1, 8,192 bytes) for code with a u32 parameter at 36, and a 1,024-byte command block with its
+// generation, caller word 1 and payload words from offset 32.
+std::vector<std::uint8_t> readRequestBlock(std::uint32_t channel, std::uint32_t code,
+                                           std::uint32_t parameter = 0);
+std::vector<std::uint8_t> commandBlock(std::uint32_t channel, std::uint32_t code, std::uint64_t generation,
+                                       const std::vector<std::uint32_t>& payload = {});
+
 // A raw client of one device socket, speaking the device framing (platform/device_frame.h), for tests
 // that talk to rorudo-sim the way the tool's POSIX backend does.
 class DeviceClient {
@@ -112,9 +120,11 @@ class DeviceClient {
     Reply command(std::uint32_t channel, std::uint32_t code, std::uint64_t generation,
                   const std::vector<std::uint32_t>& payload = {});
 
-  private:
+    // Raw bytes either way, for tests that speak past the framing; false when the connection broke.
     bool sendAll(const void* bytes, std::size_t size);
     bool receiveAll(void* bytes, std::size_t size);
+
+  private:
     int fd_ = -1;
 };
 
