@@ -18,6 +18,7 @@ using reportgolden::kControllerHeading;
 using reportgolden::kDefaultController;
 using reportgolden::kDiskHeading;
 using reportgolden::kSepHeading;
+using reportgolden::kVerboseDiskHeading;
 using reportgolden::kVersions;
 
 // "-M -qa": every controller, every disk in table order (the group's own device is never listed), the
@@ -48,12 +49,9 @@ const std::string kQueryAll =
 )golden";
 
 // "-M -qa -v": the disk list gains the Features column, the arrays are shown as blocks.
-const std::string kQueryAllVerbose = kVersions + kControllerHeading + kDefaultController + R"golden(
-<DISK LIST>                                           Largest
-                Disk         Port        Port            Free   Free    G               SMART Ctrl              Model       Firmware      Serial
-Disk  State     Type         Type        Speed   Size    Space  Space   S  Features  Ca Poll  Chan Vendor       Number      Version       Number
----- -------- -------- ---------------- ------- ------- ------- ------- - ---------- -- ----- ---- -------- --------------- -------- ---------------
-1    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - 0x01400004 RW  on   0:00 ATA      WX1000-7K2A     01.01A01 WX41A1000001
+const std::string kQueryAllVerbose =
+    kVersions + kControllerHeading + kDefaultController + "\n" + kVerboseDiskHeading +
+    R"golden(1    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - 0x01400004 RW  on   0:00 ATA      WX1000-7K2A     01.01A01 WX41A1000001
 2    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - 0x01400004 RW  on   0:01 ATA      WX1000-7K2A     01.01A01 WX41A1000002
 3    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - 0x01400004 RW  on   0:02 ATA      WX1000-7K2A     01.01A01 WX41A1000003
 4    Online   Disk     SATA/SSD         6Gb/sec 240.1GB 441.4MB 441.4MB - 0x01400004 RW  on   0:03 ATA      FS240 SSD       SBFD10.2 FS24-0000A4
@@ -65,7 +63,8 @@ Disk  State     Type         Type        Speed   Size    Space  Space   S  Featu
 10   Online   Promise  SATA-II/NCQ      6Gb/sec   1.0TB   1.0TB   1.0TB - 0x00000000 NC  off  0:09 ATA      TL1000 RAID     1.2      TL10R0000010
 11   Online   Disk     SATA-II/NCQ      6Gb/sec   2.0TB   2.0TB   2.0TB - 0x01400004 RW  on   0:10 ATA      WX2000-7K4B     02.00B03 WX42B2000011
 
-)golden" + kSepHeading + R"golden(0   0x50079ceb9091d2ff KXENC    SAS Backplane 8  0210 BP8-0042
+)golden" +
+    kSepHeading + R"golden(0   0x50079ceb9091d2ff KXENC    SAS Backplane 8  0210 BP8-0042
 
 <ARRAY LIST>
 

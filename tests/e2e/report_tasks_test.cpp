@@ -22,6 +22,7 @@ using reportgolden::kArrayHeading;
 using reportgolden::kControllerHeading;
 using reportgolden::kDefaultController;
 using reportgolden::kDiskHeading;
+using reportgolden::kVerboseDiskHeading;
 using reportgolden::kVersions;
 
 const std::string kQueryAll =
@@ -44,12 +45,9 @@ const std::string kQueryAll =
  5   VOLUME     Hidden No  NORMAL    153.6GB YES  0x4c00000000000005 no task           ...       ...  RW No                 ...
 )golden";
 
-const std::string kQueryAllVerbose = kVersions + kControllerHeading + kDefaultController + R"golden(
-<DISK LIST>                                           Largest
-                Disk         Port        Port            Free   Free    G               SMART Ctrl              Model       Firmware      Serial
-Disk  State     Type         Type        Speed   Size    Space  Space   S  Features  Ca Poll  Chan Vendor       Number      Version       Number
----- -------- -------- ---------------- ------- ------- ------- ------- - ---------- -- ----- ---- -------- --------------- -------- ---------------
-11   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 795.4GB 795.4GB - 0x01400004 RW  on   0:00 ATA      WX1000-7K2A     01.01A01 WX41A1000011
+const std::string kQueryAllVerbose =
+    kVersions + kControllerHeading + kDefaultController + "\n" + kVerboseDiskHeading +
+    R"golden(11   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 795.4GB 795.4GB - 0x01400004 RW  on   0:00 ATA      WX1000-7K2A     01.01A01 WX41A1000011
 12   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 795.4GB 795.4GB - 0x01400004 RW  on   0:01 ATA      WX1000-7K2A     01.01A01 WX41A1000012
 13   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 795.4GB 795.4GB - 0x01400004 RW  on   0:02 ATA      WX1000-7K2A     01.01A01 WX41A1000013
 14   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 641.8GB 641.8GB - 0x01400004 RW  on   0:03 ATA      WX1000-7K2A     01.01A01 WX41A1000014
