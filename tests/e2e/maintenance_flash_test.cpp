@@ -118,8 +118,7 @@ class Flash : public testing::Test {
     void start(std::uint16_t vendor = 0, std::uint16_t device = 0, const std::string& biosBuild = "") {
         std::string scenarioFile;
         if (vendor != 0) {
-            nlohmann::json scenario = nlohmann::json::parse(
-                testsupport::readFile(std::string(VEZER_SOURCE_DIR) + "/sim/scenarios/default.json"));
+            nlohmann::json scenario = testsupport::defaultScenario();
             auto& controller = scenario.at("controllers").at(0);
             controller["pciVendor"] = vendor;
             controller["pciDevice"] = device;
