@@ -397,11 +397,7 @@ TEST(CreateCommand, RefusedCommandLines) {
         {{"-r1", "-d", "9", "11"}, "error determining maximum possible size, check arguments\n"},
     };
     for (const auto& c : cases) {
-        const auto result = sim.runVezer(withCreate(c.words));
-        std::string line;
-        for (const auto& word : c.words) line += word + " ";
-        EXPECT_EQ("\n\n" + c.message, result.standardOutput) << line;
-        EXPECT_EQ(1, result.exitStatus) << line;
+        testsupport::expectVezer(sim, withCreate(c.words), "", "\n\n" + c.message, 1);
     }
     EXPECT_TRUE(testsupport::commandWrites(sim, 2).empty());
     EXPECT_EQ(3u, testsupport::dumpModel(sim).at("logicalDevices").size());

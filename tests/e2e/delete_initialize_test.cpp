@@ -25,15 +25,6 @@ class DeleteAndInitialize : public testsupport::SimulatorTest {
   protected:
     DeleteAndInitialize() : SimulatorTest(testsupport::testScenario("devices.json")) {}
 
-    void expectRun(const std::vector<std::string>& args, const std::string& input, const std::string& output,
-                   int exitStatus) {
-        const auto result = sim_.runVezer(args, input);
-        std::string line;
-        for (const auto& word : args) line += word + " ";
-        EXPECT_EQ(output, result.standardOutput) << line;
-        EXPECT_EQ(exitStatus, result.exitStatus) << line;
-    }
-
     // The columns of a line of the query-all report whose first word is `first` and whose line has
     // `marker` in it (to tell disk lines from array lines); empty when there is none.
     std::vector<std::string> queryLine(const std::string& first, const std::string& marker) {

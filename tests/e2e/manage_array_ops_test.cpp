@@ -46,9 +46,7 @@ struct Case {
 class ManageArrayOps : public testing::TestWithParam<Case> {};
 
 std::string describe(const std::vector<std::string>& args) {
-    std::string line = "-M";
-    for (const auto& word : args) line += " " + word;
-    return line;
+    return "-M " + testsupport::commandLine(args);
 }
 
 void runCase(const Case& c, const std::string& scenario = "devices.json") {
@@ -468,9 +466,7 @@ TEST(ManageArrayOpsRefused, InjectedStatuses) {
             0, sim.ctl({"inject", "--command", c.command, "--status", "3", "--count", c.count}).exitStatus);
         std::vector<std::string> words{"-M"};
         words.insert(words.end(), c.args.begin(), c.args.end());
-        const auto result = sim.runVezer(words, c.input);
-        EXPECT_EQ("\n\n" + c.output, result.standardOutput) << describe(c.args);
-        EXPECT_EQ(1, result.exitStatus) << describe(c.args);
+        testsupport::expectVezer(sim, words, c.input, "\n\n" + c.output, 1);
     }
 }
 

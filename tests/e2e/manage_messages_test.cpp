@@ -13,12 +13,6 @@ namespace {
 
 class ManageMessages : public testsupport::SharedSimulatorTest {};
 
-std::string describe(const std::vector<std::string>& args) {
-    std::string text;
-    for (const std::string& arg : args) text += arg + " ";
-    return text;
-}
-
 TEST_F(ManageMessages, RefusedLines) {
     std::vector<std::string> tooManyDisks{"-M", "-q", "-d"};
     tooManyDisks.insert(tooManyDisks.end(), 65, "1");
@@ -51,9 +45,7 @@ TEST_F(ManageMessages, RefusedLines) {
         {tooManyDisks, "too many disks specified, at most 64\n"},
     };
     for (const auto& c : cases) {
-        const auto result = sim_->runVezer(c.args);
-        EXPECT_EQ("\n\n" + c.message, result.standardOutput) << describe(c.args);
-        EXPECT_EQ(1, result.exitStatus) << describe(c.args);
+        testsupport::expectVezer(*sim_, c.args, "", "\n\n" + c.message, 1);
     }
 }
 

@@ -26,11 +26,7 @@ class ManageSpares : public testsupport::SimulatorTest {
     void expectManage(const std::vector<std::string>& args, const std::string& output, int exitStatus) {
         std::vector<std::string> words{"-M"};
         words.insert(words.end(), args.begin(), args.end());
-        const auto result = sim_.runVezer(words);
-        std::string line;
-        for (const auto& word : words) line += word + " ";
-        EXPECT_EQ("\n\n" + output, result.standardOutput) << line;
-        EXPECT_EQ(exitStatus, result.exitStatus) << line;
+        expectRun(words, "", "\n\n" + output, exitStatus);
     }
 
     std::string dedicatedSpareLine(int array) {

@@ -180,11 +180,7 @@ TEST_F(QueryReport, ExactOutput) {
         {{"-M", "-q", "-ct", "5"}, kMissingController},
     };
     for (const auto& c : cases) {
-        std::string line;
-        for (const auto& word : c.args) line += word + " ";
-        const auto result = sim_->runVezer(c.args);
-        EXPECT_EQ(c.expected, result.standardOutput) << line;
-        EXPECT_EQ(0, result.exitStatus) << line;
+        testsupport::expectVezer(*sim_, c.args, "", c.expected, 0);
     }
 }
 

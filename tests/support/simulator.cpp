@@ -114,6 +114,19 @@ int Simulator::stop() {
     return exitStatus;
 }
 
+std::string commandLine(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+    return line;
+}
+
+void expectVezer(const Simulator& sim, const std::vector<std::string>& args, const std::string& standardInput,
+                 const std::string& output, int exitStatus) {
+    const ProcessResult result = sim.runVezer(args, standardInput);
+    EXPECT_EQ(output, result.standardOutput) << commandLine(args);
+    EXPECT_EQ(exitStatus, result.exitStatus) << commandLine(args);
+}
+
 std::string writeLargestScenario(const std::string& simBinary, const TempDir& dir) {
     ProcessOptions options;
     options.argv = {simBinary, "scenario", "largest"};

@@ -45,6 +45,16 @@ inline std::string testScenario(const std::string& name) {
 }
 #endif
 
+class Simulator;
+
+// The words of a command line joined by blanks, to name a run in a failure message.
+std::string commandLine(const std::vector<std::string>& words);
+
+// Runs vezer on sim with args, feeding standardInput: its output must be output exactly and its exit
+// status exitStatus.
+void expectVezer(const Simulator& sim, const std::vector<std::string>& args, const std::string& standardInput,
+                 const std::string& output, int exitStatus);
+
 // Writes the largest configuration the simulator models (`rorudo-sim scenario largest`) into dir and
 // returns the file; "" (and a failure of the calling test) when the simulator does not print it.
 std::string writeLargestScenario(const std::string& simBinary, const TempDir& dir);

@@ -39,6 +39,12 @@ class SimulatorTest : public testing::Test {
         ASSERT_EQ(0, result.exitStatus) << result.standardError;
     }
 
+    // Runs vezer with args and standardInput: its output must be output exactly and its status exitStatus.
+    void expectRun(const std::vector<std::string>& args, const std::string& standardInput,
+                   const std::string& output, int exitStatus) {
+        expectVezer(sim_, args, standardInput, output, exitStatus);
+    }
+
     Simulator sim_;
 };
 
