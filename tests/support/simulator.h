@@ -45,20 +45,6 @@ inline std::string testScenario(const std::string& name) {
 }
 #endif
 
-class Simulator;
-
-// The words of a command line joined by blanks, to name a run in a failure message.
-std::string commandLine(const std::vector<std::string>& words);
-
-// Runs vezer on sim with args, feeding standardInput: its output must be output exactly and its exit
-// status exitStatus.
-void expectVezer(const Simulator& sim, const std::vector<std::string>& args, const std::string& standardInput,
-                 const std::string& output, int exitStatus);
-
-// Writes the largest configuration the simulator models (`rorudo-sim scenario largest`) into dir and
-// returns the file; "" (and a failure of the calling test) when the simulator does not print it.
-std::string writeLargestScenario(const std::string& simBinary, const TempDir& dir);
-
 class Simulator {
   public:
     explicit Simulator(const SimulatorOptions& options);
@@ -90,6 +76,18 @@ class Simulator {
     bool ready_ = false;
     std::string startError_;
 };
+
+// The words of a command line joined by blanks, to name a run in a failure message.
+std::string commandLine(const std::vector<std::string>& words);
+
+// Runs vezer on sim with args, feeding standardInput: its output must be output exactly and its exit
+// status exitStatus.
+void expectVezer(const Simulator& sim, const std::vector<std::string>& args, const std::string& standardInput,
+                 const std::string& output, int exitStatus);
+
+// Writes the largest configuration the simulator models (`rorudo-sim scenario largest`) into dir and
+// returns the file; "" (and a failure of the calling test) when the simulator does not print it.
+std::string writeLargestScenario(const std::string& simBinary, const TempDir& dir);
 
 // The request blocks as the tool stamps them (the channel, the fixed words at 24 and 28): a read request
 // (command 1, 8,192 bytes) for code with a u32 parameter at 36, and a 1,024-byte command block with its
