@@ -19,6 +19,7 @@
 #include "platform/device_frame.h"
 #include "server/server.h"
 #include "support/process_runner.h"
+#include "support/simulator.h"
 
 namespace sim {
 namespace {
@@ -56,13 +57,7 @@ class DeviceFile {
     // A read request for code: the write of the request block, then the read of the reply.
     int readRequest(std::uint32_t channel, std::uint32_t code, std::uint32_t length,
                     std::vector<std::uint8_t>* reply, std::uint32_t parameter = 0) {
-        std::vector<std::uint8_t> block(8192, 0);
-        device_frame::putU32(&block[0], 1);
-        device_frame::putU32(&block[4], channel);
-        device_frame::putU32(&block[24], 2);
-        device_frame::putU32(&block[28], 1);
-        device_frame::putU32(&block[32], code);
-        device_frame::putU32(&block[36], parameter);
+        const std::vector<std::uint8_t> block = testsupport::readRequestBlock(channel, code, parameter);
         if (int error = write(channel * 512ull, block); error != 0) return error;
         return read(channel * 512ull, length, reply);
     }
@@ -74,14 +69,7 @@ class DeviceFile {
     }
     // Command 39 (post a message) stamped with generation.
     int postMessage(std::uint32_t channel, std::uint64_t generation) {
-        std::vector<std::uint8_t> block(1024, 0);
-        device_frame::putU32(&block[0], 39);
-        device_frame::putU32(&block[4], channel);
-        device_frame::putU64(&block[8], generation);
-        device_frame::putU32(&block[24], 2);
-        device_frame::putU32(&block[28], 1);
-        device_frame::putU32(&block[32], 1037);
-        return write(channel * 512ull, block);
+        return write(channel * 512ull, testsupport::commandBlock(channel, 39, generation, {1037}));
     }
 
   private:

@@ -5,63 +5,21 @@
 #include <memory>
 #include <vector>
 
+#include "api/stale_driver_test.h"
 #include "channel/kx_status.h"
 #include "config/kx_core.h"
-#include "config/reply_fixture_test.h"
-#include "config/scripted_driver_test.h"
 
 namespace {
 
-using scripted::Bytes;
+using scripted::commandWrites;
+using scripted::groupOne;
 using scripted::ScriptedDriver;
-using scripted::Transfer;
+using scripted::staleDriver;
 
 constexpr std::uint32_t kChannel = 3;
-constexpr std::uint32_t kErrorGenFailure = 31;
-
-bool isWrite(const Transfer& t) {
-    return !t.isRead && t.data.size() >= 40;
-}
-bool isReadRequest(const Transfer& t) {
-    return isWrite(t) && KX_GetU32(t.data.data(), 0) == 1;
-}
-
-// A driver with one controller (serial 0xABCDEF) whose generation moves on with every configuration read;
-// it refuses the first `stale` command writes with 38 and accepts the rest.
+// The tests' driver has one controller (serial 0xABCDEF); its first configuration read is generation 11.
 ScriptedDriver::Script driver(int stale) {
-    auto refusals = std::make_shared<int>(stale);
-    auto generation = std::make_shared<std::uint64_t>(10);
-    auto last = std::make_shared<std::uint32_t>(1);
-    return [=](const Transfer& t, const std::vector<Transfer>& before) -> ScriptedDriver::Answer {
-        if (!t.isRead) {
-            if (isReadRequest(t)) return {0, {}};
-            *last = *refusals > 0 ? KX_STS_INVALID_GENERATION_NUMBER : KX_STS_SUCCESS;
-            if (*refusals > 0) --*refusals;
-            return {*last == KX_STS_SUCCESS ? 0u : kErrorGenFailure, {}};
-        }
-        if (KX_GetU32(before.back().data.data(), 32) == KX_READ_CONFIG) {
-            ReplyFixture reply;
-            reply.controller(77, 0);
-            reply.generation(++*generation);
-            return {0, Bytes(reply.data(), reply.data() + ReplyFixture::kSize)};
-        }
-        Bytes answer(t.length, 0);
-        KX_PutU32(answer.data(), 0, *last);
-        return {0, answer};
-    };
-}
-
-KX_GroupRecord groupOne() {
-    KX_GroupRecord group;
-    KX_MakeGroupRecord(&group, 1, ".", "Core1");
-    return group;
-}
-
-std::vector<Transfer> commandWrites(ScriptedDriver& d) {
-    std::vector<Transfer> writes;
-    for (const Transfer& t : d.transfers())
-        if (isWrite(t) && !isReadRequest(t)) writes.push_back(t);
-    return writes;
+    return staleDriver({.stale = stale, .generation = 10, .controller = true});
 }
 
 TEST(ControllerRequests, Layouts) {

@@ -7,60 +7,20 @@
 #include <vector>
 
 #include "api/send_message.h"
+#include "api/stale_driver_test.h"
 #include "channel/kxtl.h"
-#include "config/reply_fixture_test.h"
-#include "config/scripted_driver_test.h"
 #include "support/process_runner.h"
 
 namespace {
 
-using scripted::Bytes;
+using scripted::commandWrites;
+using scripted::groupOne;
 using scripted::ScriptedDriver;
-using scripted::Transfer;
 
 constexpr std::uint32_t kChannel = 2;
-constexpr std::uint32_t kErrorGenFailure = 31;
 
-bool isWriteOf(const Transfer& t, std::uint32_t command) {
-    return !t.isRead && t.data.size() >= 40 && KX_GetU32(t.data.data(), 0) == command;
-}
-
-bool isReadRequest(const Transfer& t, std::uint32_t code) {
-    return isWriteOf(t, 1) && KX_GetU32(t.data.data(), 32) == code;
-}
-
-// A driver whose generation moves on with every configuration read, which refuses the first `stale` writes
-// of any command other than reads with 38 and answers `status` to the rest (1: accepted).
-ScriptedDriver::Script staleDriver(int stale, std::uint32_t status = 1) {
-    auto refusals = std::make_shared<int>(stale);
-    auto generation = std::make_shared<std::uint64_t>(100);
-    auto last = std::make_shared<std::uint32_t>(1);
-    return [=](const Transfer& t, const std::vector<Transfer>& before) -> ScriptedDriver::Answer {
-        if (!t.isRead) {
-            if (isWriteOf(t, 1)) return {0, {}};
-            if (*refusals > 0) {
-                --*refusals;
-                *last = KX_STS_INVALID_GENERATION_NUMBER;
-                return {kErrorGenFailure, {}};
-            }
-            *last = status;
-            return {status == 1 ? 0u : kErrorGenFailure, {}};
-        }
-        if (isReadRequest(before.back(), KX_READ_CONFIG)) {
-            ReplyFixture reply;
-            reply.generation(++*generation);
-            return {0, Bytes(reply.data(), reply.data() + ReplyFixture::kSize)};
-        }
-        Bytes answer(t.length, 0);
-        KX_PutU32(answer.data(), 0, *last);
-        return {0, answer};
-    };
-}
-
-KX_GroupRecord groupOne() {
-    KX_GroupRecord group;
-    KX_MakeGroupRecord(&group, 1, ".", "Core1");
-    return group;
+ScriptedDriver::Script staleDriver(int stale, std::uint32_t status = KX_STS_SUCCESS) {
+    return scripted::staleDriver({.stale = stale, .status = status});
 }
 
 // True when another thread can take the process-wide lock now.
@@ -70,13 +30,6 @@ bool lockIsFree() {
         KXTL_Unlock();
     });
     return taken.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-}
-
-std::vector<Transfer> commandWrites(ScriptedDriver& driver, std::uint32_t command) {
-    std::vector<Transfer> writes;
-    for (const Transfer& t : driver.transfers())
-        if (isWriteOf(t, command)) writes.push_back(t);
-    return writes;
 }
 
 TEST(RequestRunner, SendMessageLayout) {

@@ -10,22 +10,17 @@
 
 #include "config/config_text.h"
 #include "config/kx_core.h"
+#include "config/reply_fixture_test.h"
 #include "config/snapshot.h"
 #include "config/snapshot_parser.h"
 
 namespace {
 
-// A configuration reply written field by field at the driver's record offsets.
-class Reply {
+// The records of this test's small system, written with the reply fixture's field writers: fewer fields
+// than the fixture's own records fill, so that the text shows which ones the writer reads.
+class Reply : public ReplyFixture {
   public:
-    Reply() : bytes_(65536, 0) { u64(52, 7); }
-
-    const unsigned char* data() const { return bytes_.data(); }
-
-    void u16(std::uint32_t at, std::uint16_t v) { put(at, v, 2); }
-    void u32(std::uint32_t at, std::uint32_t v) { put(at, v, 4); }
-    void u64(std::uint32_t at, std::uint64_t v) { put(at, v, 8); }
-    void text(std::uint32_t at, const std::string& s) { std::memcpy(&bytes_[at], s.data(), s.size()); }
+    Reply() { generation(7); }
 
     std::uint32_t controller(const std::string& name, const std::string& bios) {
         const std::uint32_t at = take(128);
@@ -95,19 +90,6 @@ class Reply {
         text(at + 44, "0001");
         return at;
     }
-
-  private:
-    std::uint32_t take(std::uint32_t size) {
-        const std::uint32_t at = next_;
-        next_ += size;
-        return at;
-    }
-    void put(std::uint32_t at, std::uint64_t v, int width) {
-        for (int i = 0; i < width; ++i) bytes_[at + i] = static_cast<unsigned char>(v >> (8 * i));
-    }
-
-    std::vector<unsigned char> bytes_;
-    std::uint32_t next_ = 512;
 };
 
 std::string padded(const std::string& s, std::size_t width) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "config/kx_core.h"
@@ -11,6 +13,17 @@ const std::string kIdentity =
     "WDC WD1003FZEX-00K3CA0                  "  // model, 40 characters
     "WD-WCC6Y0ABCDEF     "                      // serial number, 20 characters
     "25xx";                                     // controller 2, channel 5
+
+// One decoded number: the field's name, the value the fixture wrote and the value the decoder gave.
+struct Field {
+    const char* name;
+    std::uint64_t expected;
+    std::uint64_t decoded;
+};
+
+void expectFields(const char* record, std::initializer_list<Field> fields) {
+    for (const Field& f : fields) EXPECT_EQ(f.expected, f.decoded) << record << " " << f.name;
+}
 
 struct Decoded {
     KX_Core core{".", "Core1", KX_DetachedCore{}};
@@ -51,43 +64,43 @@ TEST(KxCoreBuild, CurrentLayoutDecodesEveryKindInRecordOrder) {
     ASSERT_EQ(1u, core.sepCount);
 
     const KX_C_ControllerDevice& c = *core.controllers[0];
-    EXPECT_EQ(0x77u, c.ID);
-    EXPECT_EQ(1u, c.DeviceRoute);
-    EXPECT_EQ(2u, c.CoreRoute);
+    expectFields("controller", {{"ID", 0x77u, c.ID},
+                                {"DeviceRoute", 1u, c.DeviceRoute},
+                                {"CoreRoute", 2u, c.CoreRoute},
+                                {"maxArraySize", 88u, c.maxArraySize},
+                                {"serialNumber", 0xABCDEFu, c.serialNumber},
+                                {"numberOfPorts", 8u, c.numberOfPorts},
+                                {"pciVendorId", 0x1000u, c.pciVendorId},
+                                {"pciDeviceId", 0x0072u, c.pciDeviceId},
+                                {"pciSubVendorId", 0x1001u, c.pciSubVendorId},
+                                {"pciSubDeviceId", 0x0073u, c.pciSubDeviceId},
+                                {"controllerNumber", 3u, c.controllerNumber},
+                                {"sasAddress", 0x5000000000000001ull, c.sasAddress}});
     EXPECT_STREQ("KMT 2000 Ctrl", c.name);
     EXPECT_STREQ("BIOS 1.2.3+4", c.biosBuild);
-    EXPECT_EQ(88u, c.maxArraySize);
-    EXPECT_EQ(0xABCDEFu, c.serialNumber);
-    EXPECT_EQ(8u, c.numberOfPorts);
-    EXPECT_EQ(0x1000u, c.pciVendorId);
-    EXPECT_EQ(0x0072u, c.pciDeviceId);
-    EXPECT_EQ(0x1001u, c.pciSubVendorId);
-    EXPECT_EQ(0x0073u, c.pciSubDeviceId);
-    EXPECT_EQ(3u, c.controllerNumber);
-    EXPECT_EQ(0x5000000000000001ull, c.sasAddress);
 
     // The group's own device has controller and channel 0 whatever its identity string holds.
     const KX_C_PhysicalDevice& own = *core.physicalDevices[0];
-    EXPECT_EQ(4609u, own.type);
-    EXPECT_EQ(0u, own.controllerNumber);
-    EXPECT_EQ(0u, own.channelNumber);
+    expectFields("own device", {{"type", 4609u, own.type},
+                                {"controllerNumber", 0u, own.controllerNumber},
+                                {"channelNumber", 0u, own.channelNumber}});
 
     const KX_C_PhysicalDevice& disk = *core.physicalDevices[1];
-    EXPECT_EQ(0x12u, disk.ID);
-    EXPECT_EQ(12u, disk.DeviceRoute);
-    EXPECT_EQ(0u, disk.CoreRoute);
+    expectFields("disk", {{"ID", 0x12u, disk.ID},
+                          {"DeviceRoute", 12u, disk.DeviceRoute},
+                          {"CoreRoute", 0u, disk.CoreRoute},
+                          {"kept16", 0x16161616u, disk.kept16},
+                          {"kept24", 0x24242424u, disk.kept24},
+                          {"capacity", 1000000u + 0x12, disk.capacity},
+                          {"state", 0x3000u, disk.state},
+                          {"spareFlag", 256u, disk.spareFlag},
+                          {"featureBits", 0x84u, disk.featureBits},
+                          {"portType", 0x88u, disk.portType},
+                          {"largestFreeSpace", 2000u, disk.largestFreeSpace},
+                          {"totalFreeSpace", 3000u, disk.totalFreeSpace},
+                          {"controllerNumber", 2u, disk.controllerNumber},
+                          {"channelNumber", 5u, disk.channelNumber}});
     EXPECT_STREQ("//./Core1/Route0/Device12", disk.pathName);
-    EXPECT_EQ(0x16161616u, disk.kept16);
-    EXPECT_EQ(0x24242424u, disk.kept24);
-    EXPECT_EQ(1000000u + 0x12, disk.capacity);
-    EXPECT_EQ(0x3000u, disk.state);
-    EXPECT_EQ(256u, disk.spareFlag);
-    EXPECT_EQ(0x84u, disk.featureBits);
-    EXPECT_EQ(0x88u, disk.portType);
-    EXPECT_EQ(2000u, disk.largestFreeSpace);
-    EXPECT_EQ(3000u, disk.totalFreeSpace);
-    EXPECT_EQ(2u, disk.controllerNumber);
-    EXPECT_EQ(5u, disk.channelNumber);
     EXPECT_EQ(kIdentity, disk.identity);
     EXPECT_STREQ("FW01 a", disk.firmwareRevision);
     EXPECT_EQ(kIdentity.substr(0, 40), disk.model);
@@ -95,35 +108,35 @@ TEST(KxCoreBuild, CurrentLayoutDecodesEveryKindInRecordOrder) {
     EXPECT_STREQ("VENDOR", disk.vendorId);
 
     const KX_C_LogicalDevice& array = *core.logicalDevices[0];
-    EXPECT_EQ(0x21u, array.ID);
+    expectFields("array", {{"ID", 0x21u, array.ID},
+                           {"state", 513u, array.state},
+                           {"raidClass", 7157u, array.raidClass},
+                           {"taskType", 21334u, array.taskType},
+                           {"taskState", 41377u, array.taskState},
+                           {"kept56", 56u, array.kept56},
+                           {"kept60", 60u, array.kept60},
+                           {"kept78", 78u, array.kept78},
+                           {"capacity", 80u, array.capacity},
+                           {"protectStart", 88u, array.protectStart},
+                           {"generation", 0x1234567896ull, array.generation},
+                           {"totalElementCount", 6u, array.totalElementCount},
+                           {"firstCount", 2u, array.firstCount},
+                           {"secondCount", 3u, array.secondCount},
+                           {"parentCount", 1u, array.parentCount},
+                           {"protectSize", 124u, array.protectSize},
+                           {"cacheFlags", 0xC0000000u, array.cacheFlags},
+                           {"spareCount", 2u, array.spareCount},
+                           {"recordSize", 512u + 6 * 64 + 3 * 16, array.recordSize},
+                           {"progress", 50000u, array.progress},
+                           {"attributes", 0x10200u, array.attributes},
+                           {"distributedSpareCount", 160u, array.distributedSpareCount},
+                           {"preferredElement", 164u, array.preferredElement},
+                           {"taskPriority", 168u, array.taskPriority},
+                           {"referenceCount", 2u, array.referenceCount},
+                           {"copySourceId", 212u, array.copySourceId},
+                           {"copyDestinationId", 220u, array.copyDestinationId},
+                           {"groupNumber", 1u, array.groupNumber}});
     EXPECT_STREQ("//./Core1/Route0/Device40", array.pathName);
-    EXPECT_EQ(513u, array.state);
-    EXPECT_EQ(7157u, array.raidClass);
-    EXPECT_EQ(21334u, array.taskType);
-    EXPECT_EQ(41377u, array.taskState);
-    EXPECT_EQ(56u, array.kept56);
-    EXPECT_EQ(60u, array.kept60);
-    EXPECT_EQ(78u, array.kept78);
-    EXPECT_EQ(80u, array.capacity);
-    EXPECT_EQ(88u, array.protectStart);
-    EXPECT_EQ(0x1234567896ull, array.generation);
-    EXPECT_EQ(6u, array.totalElementCount);
-    EXPECT_EQ(2u, array.firstCount);
-    EXPECT_EQ(3u, array.secondCount);
-    EXPECT_EQ(1u, array.parentCount);
-    EXPECT_EQ(124u, array.protectSize);
-    EXPECT_EQ(0xC0000000u, array.cacheFlags);
-    EXPECT_EQ(2u, array.spareCount);
-    EXPECT_EQ(512u + 6 * 64 + 3 * 16, array.recordSize);
-    EXPECT_EQ(50000u, array.progress);
-    EXPECT_EQ(0x10200u, array.attributes);
-    EXPECT_EQ(160u, array.distributedSpareCount);
-    EXPECT_EQ(164u, array.preferredElement);
-    EXPECT_EQ(168u, array.taskPriority);
-    EXPECT_EQ(2u, array.referenceCount);
-    EXPECT_EQ(212u, array.copySourceId);
-    EXPECT_EQ(220u, array.copyDestinationId);
-    EXPECT_EQ(1u, array.groupNumber);
     EXPECT_STREQ("My Array", array.deviceName);
     EXPECT_STREQ("RAID50", array.KX_RaidLevelName());
     ASSERT_NE(nullptr, array.elements);

@@ -14,6 +14,7 @@ class ReplyFixture {
     ReplyFixture() : bytes_(kSize, 0) {}
 
     unsigned char* data() { return bytes_.data(); }
+    const unsigned char* data() const { return bytes_.data(); }
     std::uint32_t next() const { return next_; }
     void setNext(std::uint32_t offset) { next_ = offset; }
 
@@ -56,8 +57,7 @@ class ReplyFixture {
                           std::uint32_t spares, std::uint32_t recordSize = 0) {
         const std::uint32_t exact = 512 + first * second * 64 + (parents + spares) * 16;
         const std::uint32_t size = recordSize != 0 ? recordSize : exact;
-        const std::uint32_t at = next_;
-        next_ += size;
+        const std::uint32_t at = take(size);
         u32(at, 9661);
         u32(at + 8, 513);
         u32(at + 12, raidClass);
@@ -155,12 +155,14 @@ class ReplyFixture {
         return at;
     }
 
-  private:
+    // Reserves size bytes at next() for a record the caller writes itself; returns its offset.
     std::uint32_t take(std::uint32_t size) {
         const std::uint32_t at = next_;
         next_ += size;
         return at;
     }
+
+  private:
     void put(std::uint32_t at, std::uint64_t v, int width) {
         for (int i = 0; i < width; ++i) bytes_[at + i] = static_cast<unsigned char>(v >> (8 * i));
     }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "config/snapshot.h"
+#include "frontend/manage_request.h"
 
 namespace testfixture {
 
@@ -55,6 +56,15 @@ inline std::unique_ptr<ConfigSnapshot> emptySnapshot() {
     std::memset(snapshot.get(), 0, sizeof(ConfigSnapshot));
     return snapshot;
 }
+
+// A report test's snapshot, empty until the test fills it, and the request that reads it.
+class SnapshotRequestTest : public testing::Test {
+  protected:
+    SnapshotRequestTest() : snapshot_(emptySnapshot()) { request_.snapshot = snapshot_.get(); }
+
+    std::unique_ptr<ConfigSnapshot> snapshot_;
+    ManageRequest request_;
+};
 
 // Runs body and returns what it printed to standard output.
 template <typename Body>

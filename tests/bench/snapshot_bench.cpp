@@ -13,6 +13,7 @@
 #include "config/config_text.h"
 #include "config/config_tokenizer.h"
 #include "config/kx_core.h"
+#include "config/reply_fixture_test.h"
 #include "config/snapshot.h"
 #include "config/snapshot_parser.h"
 
@@ -21,33 +22,20 @@ namespace {
 constexpr std::uint32_t kReplySize = 65536;
 constexpr std::uint32_t kTextCapacity = 524288;
 
-class LargestReply {
+// The records written with the decoder tests' reply fixture.
+class LargestReply : public ReplyFixture {
   public:
-    LargestReply() : bytes_(kReplySize, 0) {
-        u64(52, 9);
+    LargestReply() {
+        generation(9);
         controller();
         physical(0x100, 0, 4609);
         for (std::uint16_t i = 1; i < 16; ++i) physical(0x100 + i, i, 4608);
         for (std::uint16_t i = 0; i < 4; ++i) sep(0x200 + i, static_cast<std::uint16_t>(40 + i));
         constexpr std::uint32_t kMirrorSize = 512 + 2 * 64;
-        for (std::uint16_t i = 0; next_ + kMirrorSize + 4 <= kReplySize; ++i) mirror(0x300 + i, 100 + i);
+        for (std::uint16_t i = 0; next() + kMirrorSize + 4 <= kReplySize; ++i) mirror(0x300 + i, 100 + i);
     }
-    const unsigned char* data() const { return bytes_.data(); }
 
   private:
-    void u16(std::uint32_t at, std::uint16_t v) { put(at, v, 2); }
-    void u32(std::uint32_t at, std::uint32_t v) { put(at, v, 4); }
-    void u64(std::uint32_t at, std::uint64_t v) { put(at, v, 8); }
-    void text(std::uint32_t at, const char* s) { std::memcpy(&bytes_[at], s, std::strlen(s)); }
-    void put(std::uint32_t at, std::uint64_t v, int width) {
-        for (int i = 0; i < width; ++i) bytes_[at + i] = static_cast<unsigned char>(v >> (8 * i));
-    }
-    std::uint32_t take(std::uint32_t size) {
-        const std::uint32_t at = next_;
-        next_ += size;
-        return at;
-    }
-
     void controller() {
         const std::uint32_t at = take(128);
         u32(at, 9662);
@@ -112,9 +100,6 @@ class LargestReply {
             u64(el + 40, 2097152);
         }
     }
-
-    std::vector<unsigned char> bytes_;
-    std::uint32_t next_ = 512;
 };
 
 std::string largestText() {

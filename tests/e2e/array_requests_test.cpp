@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,17 +13,13 @@
 #include "channel/group_record.h"
 #include "channel/kx_status.h"
 #include "channel/le_bytes.h"
+#include "in_process_test.h"
+#include "support/journal.h"
+#include "support/model_dump.h"
 #include "support/process_runner.h"
 #include "support/simulator.h"
 
 namespace {
-
-struct JournalWrite {
-    std::vector<unsigned char> data;
-    std::uint32_t u32(std::size_t at) const { return KX_GetU32(data.data(), static_cast<std::uint32_t>(at)); }
-    std::uint64_t u64(std::size_t at) const { return KX_GetU64(data.data(), static_cast<std::uint32_t>(at)); }
-    std::uint16_t u16(std::size_t at) const { return KX_GetU16(data.data(), static_cast<std::uint32_t>(at)); }
-};
 
 // Default scenario: disk n has this id; arrays 1, 2 and 3 are devices 1-3 on route 1.
 constexpr std::uint64_t kDiskId = 5764824127494832896ull;
@@ -43,41 +37,22 @@ std::string array(int n) {
     return "//./Core1/Route1/Device" + std::to_string(n);
 }
 
-class ArrayRequests : public ::testing::Test {
+class ArrayRequests : public InProcessTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(sim_.ready()) << sim_.startError();
-        setenv("RORUDO_DEVICE_DIR", sim_.dir().c_str(), 1);
-        KX_MakeGroupRecord(&group_, 1, ".", "Core1");
-        ASSERT_EQ(0, sim_.ctl({"journal", "--clear"}).exitStatus);
-    }
-    void TearDown() override { unsetenv("RORUDO_DEVICE_DIR"); }
-
-    // Every journalled write (request and read request), zero-extended to its length.
-    std::vector<JournalWrite> writes(std::uint32_t command = 0, std::uint32_t readCode = 0) {
-        std::vector<JournalWrite> found;
-        std::istringstream lines(sim_.ctl({"journal"}).standardOutput);
-        for (std::string line; std::getline(lines, line);) {
-            const nlohmann::json entry = nlohmann::json::parse(line);
-            if (entry.at("op") != "write" || entry.at("offset").get<std::uint64_t>() == 0) continue;
-            const std::string hex = entry.at("data");
-            JournalWrite write;
-            for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-                write.data.push_back(static_cast<unsigned char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-            write.data.resize(std::max<std::size_t>(entry.at("length").get<std::size_t>(), 64), 0);
-            if (command != 0 && write.u32(0) != command) continue;
-            if (readCode != 0 && write.u32(32) != readCode) continue;
-            found.push_back(write);
+    // Every write on a channel (request and read request), optionally only those of one command and read
+    // code; a write too short for the words compared fails the test.
+    std::vector<testsupport::JournalEntry> writes(std::uint32_t command = 0, std::uint32_t readCode = 0) {
+        std::vector<testsupport::JournalEntry> found;
+        for (testsupport::JournalEntry& entry : testsupport::readJournal(sim_)) {
+            if (!entry.isWrite() || entry.offset == 0) continue;
+            if (command != 0 && entry.command() != command) continue;
+            if (readCode != 0 && entry.u32(32) != readCode) continue;
+            found.push_back(std::move(entry));
         }
         return found;
     }
 
-    std::size_t arrayCount() {
-        return nlohmann::json::parse(sim_.ctl({"dump"}).standardOutput).at("logicalDevices").size();
-    }
-
-    testsupport::Simulator sim_{testsupport::defaultSimulatorOptions()};
-    KX_GroupRecord group_;
+    std::size_t arrayCount() { return testsupport::dumpModel(sim_).at("logicalDevices").size(); }
 };
 
 TEST_F(ArrayRequests, RefusedBeforeAnythingIsSent) {
@@ -160,7 +135,7 @@ TEST_F(ArrayRequests, CreateInformationAndCreate) {
     EXPECT_EQ(132872u, KX_GetU64(reply, KX_CREATE_INFO_LARGEST));
     const auto reads = writes(1, KX_READ_CREATE_INFO);
     ASSERT_EQ(1u, reads.size());
-    const JournalWrite& info = reads[0];
+    const testsupport::JournalEntry& info = reads[0];
     EXPECT_EQ(8192u, info.data.size());
     EXPECT_EQ(1u, info.u32(16));
     EXPECT_EQ(7158u, info.u32(36));
@@ -185,7 +160,7 @@ TEST_F(ArrayRequests, CreateInformationAndCreate) {
     EXPECT_STREQ("//./Core1/Route1/Device4", routeName);
     const auto creates = writes(KX_CMD_CREATE);
     ASSERT_EQ(2u, creates.size());
-    const JournalWrite& create = creates[1];
+    const testsupport::JournalEntry& create = creates[1];
     EXPECT_EQ(1536u, create.data.size());
     EXPECT_EQ(0x1234567890abcdefull, create.u64(60));
     EXPECT_EQ(1000u, create.u64(52));
@@ -255,7 +230,7 @@ TEST_F(ArrayRequests, ReshapingLayouts) {
 
     auto sent = writes(KX_CMD_TRANSFORM);
     ASSERT_EQ(1u, sent.size());
-    const JournalWrite& t = sent[0];
+    const testsupport::JournalEntry& t = sent[0];
     EXPECT_EQ(1536u, t.data.size());
     EXPECT_EQ(7157u, t.u32(32));
     EXPECT_EQ(kArrayId + 1, t.u64(36));

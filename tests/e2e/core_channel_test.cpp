@@ -11,27 +11,16 @@
 #include "channel/group_record.h"
 #include "channel/kx_status.h"
 #include "config/discovery.h"
+#include "in_process_test.h"
 #include "support/journal.h"
 #include "support/process_runner.h"
 #include "support/simulator.h"
 
 namespace {
 
-class CoreChannel : public ::testing::Test {
+class CoreChannel : public InProcessTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(sim_.ready()) << sim_.startError();
-        setenv("RORUDO_DEVICE_DIR", sim_.dir().c_str(), 1);
-        KX_MakeGroupRecord(&group_, 1, ".", "Core1");
-        clearJournal();
-    }
-    void TearDown() override { unsetenv("RORUDO_DEVICE_DIR"); }
-
-    void clearJournal() { testsupport::clearJournal(sim_); }
     std::uint32_t sendMessage() { return KX_ApiSendMessage(&group_, 1128, 0, 50, 0, 0, 0, 0, 0, 0, 1); }
-
-    testsupport::Simulator sim_{testsupport::defaultSimulatorOptions()};
-    KX_GroupRecord group_;
 };
 
 TEST_F(CoreChannel, DiscoveryFindsCoreOne) {

@@ -4,62 +4,16 @@
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/journal.h"
+#include "support/model_dump.h"
 #include "support/simulator.h"
 
 namespace {
 
 constexpr std::uint64_t kDiskIdBase = 0x5000000000000000ull;  // create_disks.json: disk n has id base + n
-
-// A write request as the simulator journalled it, zero-extended to its full length.
-struct JournalWrite {
-    std::vector<unsigned char> data;
-    std::uint64_t get(std::size_t offset, int width) const {
-        std::uint64_t value = 0;
-        for (int i = width - 1; i >= 0; --i)
-            value = (value << 8) | data.at(offset + static_cast<std::size_t>(i));
-        return value;
-    }
-    std::uint32_t u32(std::size_t offset) const { return static_cast<std::uint32_t>(get(offset, 4)); }
-    std::uint64_t u64(std::size_t offset) const { return get(offset, 8); }
-    std::string text(std::size_t offset, std::size_t width) const {
-        std::string out;
-        for (std::size_t i = 0; i < width && data.at(offset + i) != 0; ++i)
-            out.push_back(static_cast<char>(data[offset + i]));
-        return out;
-    }
-};
-
-// Writes of command `command` (a read request is command 1 with its read code at 32).
-std::vector<JournalWrite> writesOf(const testsupport::Simulator& sim, std::uint32_t command,
-                                   std::uint32_t readCode = 0) {
-    std::vector<JournalWrite> writes;
-    std::istringstream lines(sim.ctl({"journal"}).standardOutput);
-    for (std::string line; std::getline(lines, line);) {
-        const nlohmann::json entry = nlohmann::json::parse(line);
-        if (entry.at("op") != "write") continue;
-        const std::string hex = entry.at("data");
-        JournalWrite write;
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-            write.data.push_back(static_cast<unsigned char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-        write.data.resize(entry.at("length").get<std::size_t>(), 0);
-        if (write.data.size() < 40 || write.u32(0) != command) continue;
-        if (readCode != 0 && write.u32(32) != readCode) continue;
-        writes.push_back(write);
-    }
-    return writes;
-}
-
-std::string scenario(const char* name) {
-    return std::string(VEZER_SOURCE_DIR) + "/tests/scenarios/" + name;
-}
-
-nlohmann::json dump(const testsupport::Simulator& sim) {
-    return nlohmann::json::parse(sim.ctl({"dump"}).standardOutput);
-}
 
 std::vector<std::string> withCreate(std::vector<std::string> words) {
     words.insert(words.begin(), "-C");
@@ -251,28 +205,29 @@ const LevelCase kLevelCases[] = {
      "RAID60"},
 };
 
-void expectDiskEntries(const JournalWrite& write, std::size_t at, const std::vector<int>& disks,
+void expectDiskEntries(const testsupport::JournalEntry& write, std::size_t at, const std::vector<int>& disks,
                        const char* name) {
     for (std::size_t i = 0; i < disks.size(); ++i) {
         const std::size_t entry = at + 16 * i;
         EXPECT_EQ(kDiskIdBase + static_cast<std::uint64_t>(disks[i]), write.u64(entry))
             << name << " disk " << i;
-        EXPECT_EQ(static_cast<std::uint64_t>(disks[i]), write.get(entry + 8, 2)) << name << " disk " << i;
-        EXPECT_EQ(0u, write.get(entry + 10, 2)) << name << " disk " << i;
+        EXPECT_EQ(static_cast<std::uint64_t>(disks[i]), write.u16(entry + 8)) << name << " disk " << i;
+        EXPECT_EQ(0u, write.u16(entry + 10)) << name << " disk " << i;
     }
 }
 
 TEST(CreateCommand, EveryLevelCreatesItsArray) {
     for (const LevelCase& c : kLevelCases) {
-        testsupport::Simulator sim(testsupport::defaultSimulatorOptions(scenario("create_disks.json")));
+        testsupport::Simulator sim(
+            testsupport::defaultSimulatorOptions(testsupport::testScenario("create_disks.json")));
         ASSERT_TRUE(sim.ready()) << sim.startError();
         const auto result = sim.runVezer(withCreate(c.words));
         EXPECT_EQ("\n\ncreated successfully\n", result.standardOutput) << c.name;
         EXPECT_EQ(0, result.exitStatus) << c.name;
 
-        const auto creates = writesOf(sim, 2);
+        const auto creates = testsupport::commandWrites(sim, 2);
         ASSERT_EQ(1u, creates.size()) << c.name;
-        const JournalWrite& w = creates[0];
+        const testsupport::JournalEntry& w = creates[0];
         const std::size_t members = c.members.size();
         EXPECT_EQ((members * 16 + 1535) / 512 * 512, w.data.size()) << c.name;
         EXPECT_EQ(0u, w.u32(16)) << c.name;
@@ -295,7 +250,7 @@ TEST(CreateCommand, EveryLevelCreatesItsArray) {
         expectDiskEntries(w, 120, c.spares, c.name);
         expectDiskEntries(w, 184, c.members, c.name);
 
-        const nlohmann::json arrays = dump(sim).at("logicalDevices");
+        const nlohmann::json arrays = testsupport::dumpModel(sim).at("logicalDevices");
         ASSERT_EQ(1u, arrays.size()) << c.name;
         EXPECT_EQ(c.size * 2048, arrays[0].at("capacity").get<std::uint64_t>()) << c.name;
         EXPECT_EQ(w.u64(60), arrays[0].at("id").get<std::uint64_t>()) << c.name;
@@ -316,19 +271,20 @@ TEST(CreateCommand, EveryLevelCreatesItsArray) {
 
 // What the array list shows of the sizes the rules give.
 TEST(CreateCommand, MaxSizeAndSizesShown) {
-    testsupport::Simulator sim(testsupport::defaultSimulatorOptions(scenario("create_disks.json")));
+    testsupport::Simulator sim(
+        testsupport::defaultSimulatorOptions(testsupport::testScenario("create_disks.json")));
     ASSERT_TRUE(sim.ready()) << sim.startError();
     // 4,096 MiB largest: 4,294.967296 MB, printed rounded; no create is sent, --zero and --no-sync unchecked.
     auto result = sim.runVezer({"-C", "-r5", "-d", "1", "2", "3", "-ms", "-z", "-ns"});
     EXPECT_EQ("\n\nMaximum Possible Size: 4295 MB\n", result.standardOutput);
     EXPECT_EQ(0, result.exitStatus);
-    EXPECT_TRUE(writesOf(sim, 2).empty());
+    EXPECT_TRUE(testsupport::commandWrites(sim, 2).empty());
 
     // A percentage given first wins over --max-size: the array is created at half the largest size.
     result = sim.runVezer({"-C", "-r0", "-d", "1", "2", "-ps", "50", "-ms"});
     EXPECT_EQ("\n\nSize ignored, using percent size\ncreated successfully\n", result.standardOutput);
-    ASSERT_EQ(1u, writesOf(sim, 2).size());
-    EXPECT_EQ(2048u, writesOf(sim, 2)[0].u64(52));
+    ASSERT_EQ(1u, testsupport::commandWrites(sim, 2).size());
+    EXPECT_EQ(2048u, testsupport::commandWrites(sim, 2)[0].u64(52));
 
     // --size after a percentage is ignored with a notice; before it, silently.
     result = sim.runVezer({"-C", "-r1", "-d", "3", "4", "-ps", "10", "-s", "1000"});
@@ -339,7 +295,7 @@ TEST(CreateCommand, MaxSizeAndSizesShown) {
     result = sim.runVezer({"-C", "-ra", "-s", "500", "-d", "7"});
     EXPECT_EQ("\n\nSize ignored, RAIDAble will use max size available\ncreated successfully\n",
               result.standardOutput);
-    const auto creates = writesOf(sim, 2);
+    const auto creates = testsupport::commandWrites(sim, 2);
     ASSERT_EQ(4u, creates.size());
     EXPECT_EQ(204u, creates[1].u64(52));
     EXPECT_EQ(204u, creates[2].u64(52));
@@ -441,18 +397,15 @@ TEST(CreateCommand, RefusedCommandLines) {
         {{"-r1", "-d", "9", "11"}, "error determining maximum possible size, check arguments\n"},
     };
     for (const auto& c : cases) {
-        const auto result = sim.runVezer(withCreate(c.words));
-        std::string line;
-        for (const auto& word : c.words) line += word + " ";
-        EXPECT_EQ("\n\n" + c.message, result.standardOutput) << line;
-        EXPECT_EQ(1, result.exitStatus) << line;
+        testsupport::expectVezer(sim, withCreate(c.words), "", "\n\n" + c.message, 1);
     }
-    EXPECT_TRUE(writesOf(sim, 2).empty());
-    EXPECT_EQ(3u, dump(sim).at("logicalDevices").size());
+    EXPECT_TRUE(testsupport::commandWrites(sim, 2).empty());
+    EXPECT_EQ(3u, testsupport::dumpModel(sim).at("logicalDevices").size());
 }
 
 TEST(CreateCommand, EightArraysAreTheLimit) {
-    testsupport::Simulator sim(testsupport::defaultSimulatorOptions(scenario("create_disks.json")));
+    testsupport::Simulator sim(
+        testsupport::defaultSimulatorOptions(testsupport::testScenario("create_disks.json")));
     ASSERT_TRUE(sim.ready()) << sim.startError();
     for (int disk = 1; disk <= 8; ++disk) {
         const auto result = sim.runVezer({"-C", "-v", "-d", std::to_string(disk)});
@@ -461,11 +414,12 @@ TEST(CreateCommand, EightArraysAreTheLimit) {
     const auto result = sim.runVezer({"-C", "-v", "-d", "9"});
     EXPECT_EQ("\n\nerror, maximum of 8 arrays allowed\n", result.standardOutput);
     EXPECT_EQ(1, result.exitStatus);
-    EXPECT_EQ(8u, writesOf(sim, 2).size());
+    EXPECT_EQ(8u, testsupport::commandWrites(sim, 2).size());
 }
 
 TEST(CreateCommand, DriverStatuses) {
-    testsupport::Simulator sim(testsupport::defaultSimulatorOptions(scenario("create_disks.json")));
+    testsupport::Simulator sim(
+        testsupport::defaultSimulatorOptions(testsupport::testScenario("create_disks.json")));
     ASSERT_TRUE(sim.ready()) << sim.startError();
     const std::vector<std::string> raid1 = {"-C", "-r1", "-d", "1", "2"};
     static const struct {
@@ -485,28 +439,28 @@ TEST(CreateCommand, DriverStatuses) {
         EXPECT_EQ(std::string("\n\n") + c.message, result.standardOutput) << c.code << " " << c.status;
         EXPECT_EQ(1, result.exitStatus) << c.code << " " << c.status;
     }
-    EXPECT_TRUE(dump(sim).at("logicalDevices").empty());
+    EXPECT_TRUE(testsupport::dumpModel(sim).at("logicalDevices").empty());
 
     // Two stale generations: the request is resent on fresh configurations and creates one array.
-    ASSERT_EQ(0, sim.ctl({"journal", "--clear"}).exitStatus);
+    testsupport::clearJournal(sim);
     ASSERT_EQ(0, sim.ctl({"stale", "--count", "2"}).exitStatus);
     auto result = sim.runVezer(raid1);
     EXPECT_EQ("\n\ncreated successfully\n", result.standardOutput);
     EXPECT_EQ(0, result.exitStatus);
-    const auto creates = writesOf(sim, 2);
+    const auto creates = testsupport::commandWrites(sim, 2);
     ASSERT_EQ(3u, creates.size());
-    EXPECT_EQ(1u, dump(sim).at("logicalDevices").size());
+    EXPECT_EQ(1u, testsupport::dumpModel(sim).at("logicalDevices").size());
 
     // Three stale answers: the create fails and nothing is built.
     ASSERT_EQ(0, sim.ctl({"stale", "--count", "3"}).exitStatus);
     result = sim.runVezer({"-C", "-r1", "-d", "3", "4"});
     EXPECT_EQ("\n\nerror creating array, check arguments\n", result.standardOutput);
-    EXPECT_EQ(1u, dump(sim).at("logicalDevices").size());
+    EXPECT_EQ(1u, testsupport::dumpModel(sim).at("logicalDevices").size());
 }
 
 TEST(CreateCommand, StateFileKeepsTheArray) {
     testsupport::TempDir dir;
-    auto options = testsupport::defaultSimulatorOptions(scenario("create_disks.json"));
+    auto options = testsupport::defaultSimulatorOptions(testsupport::testScenario("create_disks.json"));
     options.stateFile = dir.file("state.json");
     std::uint64_t id = 0;
     {
@@ -514,13 +468,13 @@ TEST(CreateCommand, StateFileKeepsTheArray) {
         ASSERT_TRUE(sim.ready()) << sim.startError();
         const auto result = sim.runVezer({"-C", "-r5", "-d", "1", "2", "3", "-n", "Kept"});
         ASSERT_EQ(0, result.exitStatus) << result.standardOutput;
-        id = dump(sim).at("logicalDevices").at(0).at("id").get<std::uint64_t>();
+        id = testsupport::dumpModel(sim).at("logicalDevices").at(0).at("id").get<std::uint64_t>();
         EXPECT_EQ(0, sim.stop());
     }
     options.scenarioFile.clear();
     testsupport::Simulator restarted(options);
     ASSERT_TRUE(restarted.ready()) << restarted.startError();
-    const nlohmann::json arrays = dump(restarted).at("logicalDevices");
+    const nlohmann::json arrays = testsupport::dumpModel(restarted).at("logicalDevices");
     ASSERT_EQ(1u, arrays.size());
     EXPECT_EQ(id, arrays[0].at("id").get<std::uint64_t>());
     EXPECT_EQ("Kept", arrays[0].at("name").get<std::string>());

@@ -7,39 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "journal_writes.h"
+#include "support/journal.h"
+#include "support/model_dump.h"
 #include "support/simulator.h"
+#include "support/simulator_test.h"
 
 namespace {
 
-using devicetests::commandWrites;
+using testsupport::commandWrites;
 
 constexpr std::uint64_t kDiskBase = 0x5000000000000000ull;   // disk n has id kDiskBase + n
 constexpr std::uint64_t kArrayBase = 0x4c00000000000000ull;  // array n has id kArrayBase + n
 
 const std::string kAsk1 = "\n\n\n\nDelete Array 1, are you sure?(YES,NO):  ";
 
-class DeleteAndInitialize : public testing::Test {
+class DeleteAndInitialize : public testsupport::SimulatorTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(sim_.ready()) << sim_.startError();
-        clearJournal();
-    }
-
-    void ctl(const std::vector<std::string>& words) {
-        const auto result = sim_.ctl(words);
-        ASSERT_EQ(0, result.exitStatus) << result.standardError;
-    }
-    void clearJournal() { ctl({"journal", "--clear"}); }
-
-    void expectRun(const std::vector<std::string>& args, const std::string& input, const std::string& output,
-                   int exitStatus) {
-        const auto result = sim_.runVezer(args, input);
-        std::string line;
-        for (const auto& word : args) line += word + " ";
-        EXPECT_EQ(output, result.standardOutput) << line;
-        EXPECT_EQ(exitStatus, result.exitStatus) << line;
-    }
+    DeleteAndInitialize() : SimulatorTest(testsupport::testScenario("devices.json")) {}
 
     // The columns of a line of the query-all report whose first word is `first` and whose line has
     // `marker` in it (to tell disk lines from array lines); empty when there is none.
@@ -63,8 +47,6 @@ class DeleteAndInitialize : public testing::Test {
         return columns.size() > 2 ? columns[2] : "";
     }
     bool arrayListed(int array) { return !queryLine(std::to_string(array), "0x4c").empty(); }
-
-    testsupport::Simulator sim_{testsupport::defaultSimulatorOptions(devicetests::scenario("devices.json"))};
 };
 
 TEST_F(DeleteAndInitialize, DeleteOneArray) {
@@ -168,7 +150,7 @@ TEST_F(DeleteAndInitialize, DeleteDriverRefusals) {
     expectRun({"-D", "-a", "1", "-na"}, "", "\n\ndeleting array 1\ndelete array failure array 1\n", 1);
     const auto writes = commandWrites(sim_, 3);
     ASSERT_EQ(3u, writes.size());
-    const std::uint64_t generation = devicetests::dump(sim_).at("generation");
+    const std::uint64_t generation = testsupport::dumpModel(sim_).at("generation");
     for (const auto& write : writes) EXPECT_EQ(generation, write.u64(8));  // read afresh for each attempt
     EXPECT_TRUE(arrayListed(1));
 }

@@ -13,12 +13,14 @@
 #include "api/physical_device_requests.h"
 #include "channel/group_record.h"
 #include "channel/kx_status.h"
-#include "journal_writes.h"
+#include "in_process_test.h"
+#include "support/journal.h"
+#include "support/model_dump.h"
 #include "support/simulator.h"
 
 namespace {
 
-using devicetests::commandWrites;
+using testsupport::commandWrites;
 
 constexpr std::uint64_t kDiskBase = 0x5000000000000000ull;   // disk n has id kDiskBase + n
 constexpr std::uint64_t kArrayBase = 0x4c00000000000000ull;  // array n has id kArrayBase + n
@@ -39,24 +41,9 @@ std::vector<KX_RouteSlot> slots(const std::vector<std::string>& names) {
     return list;
 }
 
-class DeviceRequests : public testing::Test {
+class DeviceRequests : public InProcessTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(sim_.ready()) << sim_.startError();
-        setenv("RORUDO_DEVICE_DIR", sim_.dir().c_str(), 1);
-        KX_MakeGroupRecord(&group_, 1, ".", "Core1");
-        clearJournal();
-    }
-    void TearDown() override { unsetenv("RORUDO_DEVICE_DIR"); }
-
-    void ctl(const std::vector<std::string>& words) {
-        const auto result = sim_.ctl(words);
-        ASSERT_EQ(0, result.exitStatus) << result.standardError;
-    }
-    void clearJournal() { ctl({"journal", "--clear"}); }
-
-    KX_GroupRecord group_{};
-    testsupport::Simulator sim_{testsupport::defaultSimulatorOptions(devicetests::scenario("devices.json"))};
+    DeviceRequests() : InProcessTest(testsupport::testScenario("devices.json")) {}
 };
 
 // One request per builder: command, size, caller word and the payload words at their offsets.
@@ -213,13 +200,13 @@ TEST_F(DeviceRequests, Layouts) {
 
 // What the simulated driver does with each accepted request shows in its model.
 TEST_F(DeviceRequests, DriverChangesItsModel) {
-    const std::uint64_t before = devicetests::dump(sim_).at("generation");
+    const std::uint64_t before = testsupport::dumpModel(sim_).at("generation");
     EXPECT_EQ(KX_STS_SUCCESS,
               KX_ApiManageDevicePrivateLogicalDevice(&group_, arrayName(7).c_str(), "Scratch", 7, 1));
     EXPECT_EQ(KX_STS_SUCCESS, KX_ApiSetLogicalDeviceAttributes(&group_, arrayName(7).c_str(), 0x2000200, 1));
     EXPECT_EQ(KX_STS_SUCCESS, KX_ApiSetLogicalDeviceCache(&group_, arrayName(7).c_str(), 0x40000000u, 1));
     EXPECT_EQ(KX_STS_SUCCESS, KX_ApiCheckLogicalDevice(&group_, arrayName(1).c_str(), 0, 0, 0));
-    const auto model = devicetests::dump(sim_);
+    const auto model = testsupport::dumpModel(sim_);
     EXPECT_EQ(before + 4, model.at("generation").get<std::uint64_t>());
     const auto& array7 = model.at("logicalDevices").at(6);
     EXPECT_EQ("Scratch", array7.at("name"));
@@ -307,7 +294,7 @@ TEST_F(DeviceRequests, DeleteForcedAndLegacy) {
     EXPECT_EQ(kDiskBase + 15, writes[1].u64(44));
     EXPECT_EQ(15u, writes[1].u16(52));
     EXPECT_GT(writes[1].u64(8), writes[0].u64(8));  // the second core read the generation the delete made
-    EXPECT_EQ("disk", devicetests::dump(sim_).at("disks").at(15).at("kind"));
+    EXPECT_EQ("disk", testsupport::dumpModel(sim_).at("disks").at(15).at("kind"));
 }
 
 // One write per disk, each with count 1; the whole-group form covers every plain, new and legacy disk.
@@ -320,7 +307,7 @@ TEST_F(DeviceRequests, DiskOperationsPerDisk) {
         EXPECT_EQ(1u, writes[i].u32(36));
         EXPECT_EQ(kDiskBase + 3 + i, writes[i].u64(40));
     }
-    const auto disks = devicetests::dump(sim_).at("disks");
+    const auto disks = testsupport::dumpModel(sim_).at("disks");
     EXPECT_EQ(0u, disks.at(3).at("features").get<std::uint32_t>() & 0x4);
 
     clearJournal();
@@ -341,7 +328,7 @@ TEST_F(DeviceRequests, StaleGeneration) {
     const auto names = slots({arrayName(5)});
     EXPECT_EQ(KX_STS_SUCCESS, KX_ApiTaskControlLogicalDevice(&group_, 0x6000, 1, names.data(), 1));
     EXPECT_EQ(2u, commandWrites(sim_, 34).size());
-    EXPECT_EQ("paused", devicetests::dump(sim_).at("logicalDevices").at(4).at("task").at("state"));
+    EXPECT_EQ("paused", testsupport::dumpModel(sim_).at("logicalDevices").at(4).at("task").at("state"));
 
     ctl({"inject", "--command", "34", "--status", "40"});
     EXPECT_EQ(KX_STS_DEVICE_IS_BUSY, KX_ApiTaskControlLogicalDevice(&group_, 0x6001, 1, names.data(), 1));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pty_session.h"
+#include "support/journal.h"
 #include "support/simulator.h"
 
 namespace {
@@ -129,11 +130,9 @@ TEST_F(Events, FollowStartsTheProgramAndWritesTheSystemLogForCriticalEvents) {
     EXPECT_NE(log.find("\"eventCode\": " + std::to_string(0xC1E00000u | 1013u)), std::string::npos) << log;
     EXPECT_EQ(log.find("\"eventCode\": " + std::to_string(0x41E00000u | 1037u)), std::string::npos) << log;
     // Both went through the device control 0x42003 on the first configuration device.
-    const std::string journal = sim_.ctl({"journal"}).standardOutput;
     std::size_t controls = 0;
-    for (std::size_t p = journal.find("\"code\":270339"); p != std::string::npos;
-         p = journal.find("\"code\":270339", p + 1))
-        ++controls;
+    for (const testsupport::JournalEntry& entry : testsupport::readJournal(sim_))
+        controls += entry.code == 0x42003;
     EXPECT_EQ(controls, 2u);
 }
 

@@ -7,22 +7,11 @@
 #include <vector>
 
 #include "support/simulator.h"
+#include "support/simulator_test.h"
 
 namespace {
 
-class GroupOption : public testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        sim_ = new testsupport::Simulator(testsupport::defaultSimulatorOptions());
-    }
-    static void TearDownTestSuite() {
-        delete sim_;
-        sim_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(sim_->ready()) << sim_->startError(); }
-    static testsupport::Simulator* sim_;
-};
-testsupport::Simulator* GroupOption::sim_ = nullptr;
+class GroupOption : public testsupport::SharedSimulatorTest {};
 
 TEST_F(GroupOption, WrongUsesEndTheRunWithTheirMessage) {
     static const struct {

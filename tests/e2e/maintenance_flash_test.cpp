@@ -4,10 +4,11 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/journal.h"
+#include "support/model_dump.h"
 #include "support/simulator.h"
 
 namespace {
@@ -117,8 +118,7 @@ class Flash : public testing::Test {
     void start(std::uint16_t vendor = 0, std::uint16_t device = 0, const std::string& biosBuild = "") {
         std::string scenarioFile;
         if (vendor != 0) {
-            nlohmann::json scenario = nlohmann::json::parse(
-                testsupport::readFile(std::string(VEZER_SOURCE_DIR) + "/sim/scenarios/default.json"));
+            nlohmann::json scenario = testsupport::defaultScenario();
             auto& controller = scenario.at("controllers").at(0);
             controller["pciVendor"] = vendor;
             controller["pciDevice"] = device;
@@ -128,7 +128,7 @@ class Flash : public testing::Test {
         }
         sim_ = std::make_unique<testsupport::Simulator>(testsupport::defaultSimulatorOptions(scenarioFile));
         ASSERT_TRUE(sim_->ready()) << sim_->startError();
-        ASSERT_EQ(0, sim_->ctl({"journal", "--clear"}).exitStatus);
+        testsupport::clearJournal(*sim_);
     }
 
     std::string imageFile(const Bytes& image, const std::string& name = "image.bin") {
@@ -137,20 +137,15 @@ class Flash : public testing::Test {
     }
 
     Bytes flash() {
-        const auto dump = nlohmann::json::parse(sim_->ctl({"dump"}).standardOutput);
+        const auto dump = testsupport::dumpModel(*sim_);
         return fromHex(dump.at("controllers").at(0).at("flash").get<std::string>());
     }
 
     // The writes of command `command`, in order.
     std::vector<Bytes> writesOf(std::uint32_t command) {
         std::vector<Bytes> writes;
-        std::istringstream lines(sim_->ctl({"journal"}).standardOutput);
-        for (std::string line; std::getline(lines, line);) {
-            const auto entry = nlohmann::json::parse(line);
-            if (entry.at("op") != "write") continue;
-            Bytes data = fromHex(entry.at("data").get<std::string>());
-            if (data.size() >= 40 && get32(data, 0) == command) writes.push_back(std::move(data));
-        }
+        for (testsupport::JournalEntry& entry : testsupport::commandWrites(*sim_, command))
+            writes.push_back(std::move(entry.data));
         return writes;
     }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/model_dump.h"
 #include "support/simulator.h"
 
 namespace {
@@ -123,8 +124,7 @@ std::vector<Page> smartPages() {
 }
 
 std::string scenarioWithPages(const std::string& path) {
-    nlohmann::json scenario = nlohmann::json::parse(
-        testsupport::readFile(std::string(VEZER_SOURCE_DIR) + "/sim/scenarios/default.json"));
+    nlohmann::json scenario = testsupport::defaultScenario();
     const auto pages = smartPages();
     for (auto& disk : scenario.at("disks"))
         if (disk.at("deviceRoute") == 2)

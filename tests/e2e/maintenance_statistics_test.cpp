@@ -6,13 +6,13 @@
 #include <sstream>
 #include <string>
 
+#include "support/model_dump.h"
 #include "support/simulator.h"
 
 namespace {
 
 std::string scenarioWithStatistics(const std::string& path) {
-    nlohmann::json scenario = nlohmann::json::parse(
-        testsupport::readFile(std::string(VEZER_SOURCE_DIR) + "/sim/scenarios/default.json"));
+    nlohmann::json scenario = testsupport::defaultScenario();
     scenario["driverStatistics"] = {{"build", "KX-Core-5.0.3.2214 (checked)"},
                                     {"hardware", "KX8-SAS rev B"},
                                     {"counters",

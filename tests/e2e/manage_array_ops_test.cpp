@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "journal_writes.h"
+#include "support/journal.h"
+#include "support/model_dump.h"
 #include "support/process_runner.h"
 #include "support/simulator.h"
 
 namespace {
 
-using devicetests::commandWrites;
+using testsupport::commandWrites;
 using Json = nlohmann::json;
 
 constexpr std::uint64_t kArrayBase = 0x4c00000000000000ull;  // array n has id kArrayBase + n
@@ -45,13 +46,11 @@ struct Case {
 class ManageArrayOps : public testing::TestWithParam<Case> {};
 
 std::string describe(const std::vector<std::string>& args) {
-    std::string line = "-M";
-    for (const auto& word : args) line += " " + word;
-    return line;
+    return "-M " + testsupport::commandLine(args);
 }
 
 void runCase(const Case& c, const std::string& scenario = "devices.json") {
-    testsupport::Simulator sim(testsupport::defaultSimulatorOptions(devicetests::scenario(scenario.c_str())));
+    testsupport::Simulator sim(testsupport::defaultSimulatorOptions(testsupport::testScenario(scenario)));
     ASSERT_TRUE(sim.ready()) << sim.startError();
     const std::string line = describe(c.args);
     if (!c.setup.empty()) {
@@ -59,13 +58,13 @@ void runCase(const Case& c, const std::string& scenario = "devices.json") {
         words.insert(words.end(), c.setup.begin(), c.setup.end());
         ASSERT_EQ(0, sim.runVezer(words).exitStatus) << line;
     }
-    ASSERT_EQ(0, sim.ctl({"journal", "--clear"}).exitStatus);
+    testsupport::clearJournal(sim);
     std::vector<std::string> words{"-M"};
     words.insert(words.end(), c.args.begin(), c.args.end());
     const auto result = sim.runVezer(words, c.input);
     EXPECT_EQ("\n\n" + c.output, result.standardOutput) << line;
     EXPECT_EQ(c.exitStatus, result.exitStatus) << line;
-    std::vector<devicetests::Write> writes;
+    std::vector<testsupport::JournalEntry> writes;
     for (const auto& write : commandWrites(sim))
         if (write.command() != 16) writes.push_back(write);
     if (c.command == 0) {
@@ -76,7 +75,7 @@ void runCase(const Case& c, const std::string& scenario = "devices.json") {
         EXPECT_EQ(c.command, last.command()) << line;
         for (const auto& [at, value] : c.u32At) EXPECT_EQ(value, last.u32(at)) << line << " at " << at;
     }
-    if (c.check) c.check(devicetests::dump(sim));
+    if (c.check) c.check(testsupport::dumpModel(sim));
 }
 
 TEST_P(ManageArrayOps, OutputRequestAndModel) {
@@ -456,7 +455,7 @@ TEST(ManageArrayOpsRefused, InjectedStatuses) {
     };
     for (const auto& c : cases) {
         testsupport::Simulator sim(
-            testsupport::defaultSimulatorOptions(devicetests::scenario("devices.json")));
+            testsupport::defaultSimulatorOptions(testsupport::testScenario("devices.json")));
         ASSERT_TRUE(sim.ready()) << sim.startError();
         if (!c.setup.empty()) {
             std::vector<std::string> words{"-M"};
@@ -467,23 +466,18 @@ TEST(ManageArrayOpsRefused, InjectedStatuses) {
             0, sim.ctl({"inject", "--command", c.command, "--status", "3", "--count", c.count}).exitStatus);
         std::vector<std::string> words{"-M"};
         words.insert(words.end(), c.args.begin(), c.args.end());
-        const auto result = sim.runVezer(words, c.input);
-        EXPECT_EQ("\n\n" + c.output, result.standardOutput) << describe(c.args);
-        EXPECT_EQ(1, result.exitStatus) << describe(c.args);
+        testsupport::expectVezer(sim, words, c.input, "\n\n" + c.output, 1);
     }
 }
 
 // Prepare to remove takes every listed array, however many (94 mirrors); a rescan brings them back.
 TEST(ManageArrayOpsRemoval, ManyArraysAndRescan) {
     testsupport::TempDir dir;
-    testsupport::ProcessOptions options;
-    options.argv = {RORUDO_SIM_BINARY, "scenario", "largest"};
-    const auto scenario = testsupport::runProcess(options);
-    ASSERT_EQ(0, scenario.exitStatus);
-    testsupport::writeFile(dir.file("largest.json"), scenario.standardOutput);
-    testsupport::Simulator sim(testsupport::defaultSimulatorOptions(dir.file("largest.json")));
+    const std::string largest = testsupport::writeLargestScenario(RORUDO_SIM_BINARY, dir);
+    ASSERT_FALSE(largest.empty());
+    testsupport::Simulator sim(testsupport::defaultSimulatorOptions(largest));
     ASSERT_TRUE(sim.ready()) << sim.startError();
-    const std::size_t arrays = devicetests::dump(sim).at("logicalDevices").size();
+    const std::size_t arrays = testsupport::dumpModel(sim).at("logicalDevices").size();
     ASSERT_GT(arrays, 8u);
 
     const auto result = sim.runVezer({"-M", "-ptr", "-a", "*"});
@@ -495,10 +489,10 @@ TEST(ManageArrayOpsRemoval, ManyArraysAndRescan) {
     const auto offline = commandWrites(sim, 17);
     ASSERT_EQ(1u, offline.size());
     EXPECT_EQ(arrays, offline[0].u32(32));
-    EXPECT_TRUE(devicetests::dump(sim).at("logicalDevices").empty());
+    EXPECT_TRUE(testsupport::dumpModel(sim).at("logicalDevices").empty());
 
     EXPECT_EQ(0, sim.runVezer({"-M", "-rsc"}).exitStatus);
-    EXPECT_EQ(arrays, devicetests::dump(sim).at("logicalDevices").size());
+    EXPECT_EQ(arrays, testsupport::dumpModel(sim).at("logicalDevices").size());
 }
 
 }  // namespace
@@ -507,17 +501,18 @@ namespace {
 
 // An array gone off line with its failed member recovers when the disk is back; a refused recover fails.
 TEST(ManageArrayOpsRecover, OfflineArray) {
-    testsupport::Simulator sim(testsupport::defaultSimulatorOptions(devicetests::scenario("devices.json")));
+    testsupport::Simulator sim(
+        testsupport::defaultSimulatorOptions(testsupport::testScenario("devices.json")));
     ASSERT_TRUE(sim.ready()) << sim.startError();
     ASSERT_EQ(0, sim.ctl({"disk", "fail", "14"}).exitStatus);
-    ASSERT_EQ("offline", arrayOf(devicetests::dump(sim), 3)->at("state"));
+    ASSERT_EQ("offline", arrayOf(testsupport::dumpModel(sim), 3)->at("state"));
 
     ASSERT_EQ(0, sim.ctl({"inject", "--command", "7", "--status", "3"}).exitStatus);
     auto result = sim.runVezer({"-M", "-rcv", "-a", "3"});
     EXPECT_EQ("\n\nrecover failure array 3\n", result.standardOutput);
     EXPECT_EQ(1, result.exitStatus);
 
-    ASSERT_EQ(0, sim.ctl({"journal", "--clear"}).exitStatus);
+    testsupport::clearJournal(sim);
     result = sim.runVezer({"-M", "-rcv", "-a", "3"});
     EXPECT_EQ("\n\n", result.standardOutput);
     EXPECT_EQ(0, result.exitStatus);
@@ -525,7 +520,7 @@ TEST(ManageArrayOpsRecover, OfflineArray) {
     ASSERT_EQ(1u, writes.size());
     EXPECT_EQ(31910u, writes[0].u32(32));
     EXPECT_EQ(0u, writes[0].u32(16));
-    EXPECT_EQ("normal", arrayOf(devicetests::dump(sim), 3)->at("state"));
+    EXPECT_EQ("normal", arrayOf(testsupport::dumpModel(sim), 3)->at("state"));
 }
 
 }  // namespace

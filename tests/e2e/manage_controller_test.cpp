@@ -7,30 +7,20 @@
 #include <vector>
 
 #include "support/journal.h"
+#include "support/model_dump.h"
 #include "support/simulator.h"
+#include "support/simulator_test.h"
 
 namespace {
 
-class ManageController : public testing::Test {
+class ManageController : public testsupport::SimulatorTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(sim_.ready()) << sim_.startError();
-        testsupport::clearJournal(sim_);
-    }
-
-    void ctl(const std::vector<std::string>& words) {
-        const auto result = sim_.ctl(words);
-        ASSERT_EQ(0, result.exitStatus) << result.standardError;
-    }
-
-    nlohmann::json dump() { return nlohmann::json::parse(sim_.ctl({"dump"}).standardOutput); }
+    nlohmann::json dump() { return testsupport::dumpModel(sim_); }
 
     // The writes of command `command` (read requests, command 1, are left out).
     std::vector<testsupport::JournalEntry> writesOf(std::uint32_t command) {
         return testsupport::commandWrites(sim_, command);
     }
-
-    testsupport::Simulator sim_{testsupport::defaultSimulatorOptions()};
 };
 
 TEST_F(ManageController, BuzzerOnAndOff) {

@@ -7,28 +7,11 @@
 #include <vector>
 
 #include "support/simulator.h"
+#include "support/simulator_test.h"
 
 namespace {
 
-class ManageMessages : public testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        sim_ = new testsupport::Simulator(testsupport::defaultSimulatorOptions());
-    }
-    static void TearDownTestSuite() {
-        delete sim_;
-        sim_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(sim_->ready()) << sim_->startError(); }
-    static testsupport::Simulator* sim_;
-};
-testsupport::Simulator* ManageMessages::sim_ = nullptr;
-
-std::string describe(const std::vector<std::string>& args) {
-    std::string text;
-    for (const std::string& arg : args) text += arg + " ";
-    return text;
-}
+class ManageMessages : public testsupport::SharedSimulatorTest {};
 
 TEST_F(ManageMessages, RefusedLines) {
     std::vector<std::string> tooManyDisks{"-M", "-q", "-d"};
@@ -62,9 +45,7 @@ TEST_F(ManageMessages, RefusedLines) {
         {tooManyDisks, "too many disks specified, at most 64\n"},
     };
     for (const auto& c : cases) {
-        const auto result = sim_->runVezer(c.args);
-        EXPECT_EQ("\n\n" + c.message, result.standardOutput) << describe(c.args);
-        EXPECT_EQ(1, result.exitStatus) << describe(c.args);
+        testsupport::expectVezer(*sim_, c.args, "", "\n\n" + c.message, 1);
     }
 }
 

@@ -6,38 +6,27 @@
 #include <string>
 #include <vector>
 
-#include "journal_writes.h"
+#include "support/journal.h"
+#include "support/model_dump.h"
 #include "support/simulator.h"
+#include "support/simulator_test.h"
 
 namespace {
 
-using devicetests::commandWrites;
+using testsupport::commandWrites;
 
 constexpr std::uint64_t kDiskBase = 0x5000000000000000ull;   // disk n has id kDiskBase + n
 constexpr std::uint64_t kArrayBase = 0x4c00000000000000ull;  // array n has id kArrayBase + n
 
-class ManageSpares : public testing::Test {
+class ManageSpares : public testsupport::SimulatorTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(sim_.ready()) << sim_.startError();
-        clearJournal();
-    }
-
-    void ctl(const std::vector<std::string>& words) {
-        const auto result = sim_.ctl(words);
-        ASSERT_EQ(0, result.exitStatus) << result.standardError;
-    }
-    void clearJournal() { ctl({"journal", "--clear"}); }
+    ManageSpares() : SimulatorTest(testsupport::testScenario("devices.json")) {}
 
     // Runs vezer -M with args and checks its output (after the entry point's two empty lines) and status.
     void expectManage(const std::vector<std::string>& args, const std::string& output, int exitStatus) {
         std::vector<std::string> words{"-M"};
         words.insert(words.end(), args.begin(), args.end());
-        const auto result = sim_.runVezer(words);
-        std::string line;
-        for (const auto& word : words) line += word + " ";
-        EXPECT_EQ("\n\n" + output, result.standardOutput) << line;
-        EXPECT_EQ(exitStatus, result.exitStatus) << line;
+        expectRun(words, "", "\n\n" + output, exitStatus);
     }
 
     std::string dedicatedSpareLine(int array) {
@@ -61,8 +50,6 @@ class ManageSpares : public testing::Test {
         }
         return "?";
     }
-
-    testsupport::Simulator sim_{testsupport::defaultSimulatorOptions(devicetests::scenario("devices.json"))};
 };
 
 TEST_F(ManageSpares, AddAndRemoveDedicatedSpare) {

@@ -11,6 +11,7 @@
 #include "channel/os_mapping.h"
 #include "cli/report/versions_report.h"
 #include "frontend/stdout_capture_for_tests.h"
+#include "support/model_dump.h"
 #include "support/process_runner.h"
 #include "support/simulator.h"
 
@@ -23,8 +24,7 @@ class OsMapTest : public ::testing::Test {
     void start(const nlohmann::json& host = nullptr, const std::vector<int>& hiddenArrays = {}) {
         std::string scenarioFile;
         if (!host.is_null() || !hiddenArrays.empty()) {
-            nlohmann::json scenario = nlohmann::json::parse(
-                testsupport::readFile(std::string(VEZER_SOURCE_DIR) + "/sim/scenarios/default.json"));
+            nlohmann::json scenario = testsupport::defaultScenario();
             if (!host.is_null()) scenario["host"] = host;
             for (auto& device : scenario["logicalDevices"]) {
                 for (int hidden : hiddenArrays) {

@@ -9,10 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "report_golden.h"
 #include "support/process_runner.h"
 #include "support/simulator.h"
 
 namespace {
+
+using reportgolden::kArrayHeading;
+using reportgolden::kControllerHeading;
+using reportgolden::kDiskHeading;
+using reportgolden::kSepHeading;
+using reportgolden::kVersions;
 
 using nlohmann::json;
 
@@ -95,25 +102,13 @@ std::vector<int> range(int first, int last) {
 
 // Sixteen disks on a sixteen-port controller (seventeen disk records with the group's own device), five
 // enclosures, and an array on the last two disks.
-const char kSixteenPortSystem[] = R"golden(
+const std::string kSixteenPortSystem =
+    kVersions + kControllerHeading +
+    R"golden(  0    KX16-SAS             1234  16   0x1d62 0x0820   0x1d62   0x0001   0x50079ceb9091d2c0 2.1.0.1040+
 
-<VERSIONS>
-
-vezer:  6.2.0-00060
-rorudo: 6.2.0.60
-
-<CONTROLLER LIST>
-                                        PCI    PCI      PCI       PCI
-                      Serial     Port  Vendor Device SubVendor SubDevice     SAS Address    BIOS
-Number     Type       Number     Count  Id     Id       Id        Id           (WWID)       Version
------- ------------ ------------ ----- ------ ------ --------- --------- ------------------ ----------
-  0    KX16-SAS             1234  16   0x1d62 0x0820   0x1d62   0x0001   0x50079ceb9091d2c0 2.1.0.1040+
-
-<DISK LIST>                                           Largest
-                Disk         Port        Port            Free   Free    G    SMART Ctrl              Model       Firmware      Serial
-Disk  State     Type         Type        Speed   Size    Space  Space   S Ca Poll  Chan Vendor       Number      Version       Number
----- -------- -------- ---------------- ------- ------- ------- ------- - -- ----- ---- -------- --------------- -------- ---------------
-1    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 949.0GB 949.0GB - RW  on   0:00 ATA      WX1000-7K2A     01.01A01 WX41A1000001
+)golden" +
+    kDiskHeading +
+    R"golden(1    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 949.0GB 949.0GB - RW  on   0:00 ATA      WX1000-7K2A     01.01A01 WX41A1000001
 2    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 949.0GB 949.0GB - RW  on   0:01 ATA      WX1000-7K2A     01.01A01 WX41A1000002
 3    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 949.0GB 949.0GB - RW  on   0:02 ATA      WX1000-7K2A     01.01A01 WX41A1000003
 4    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB   1.0TB   1.0TB - RW  on   0:03 ATA      WX1000-7K2A     01.01A01 WX41A1000004
@@ -130,20 +125,16 @@ Disk  State     Type         Type        Speed   Size    Space  Space   S Ca Pol
 15   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 949.0GB 949.0GB - RW  on   0:14 ATA      WX1000-7K2A     01.01A01 WX41A1000015
 16   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 949.0GB 949.0GB - RW  on   0:15 ATA      WX1000-7K2A     01.01A01 WX41A1000016
 
-<SEP LIST>                                            Serial
-SEP  ID (SAS Address)  VendorID    ProductID     Rev. Number
---- ------------------ -------- ---------------- ---- --------
-0   0x50079ceb9091d300 KXENC    SAS Backplane 8  0210 BP8-0000
+)golden" +
+    kSepHeading + R"golden(0   0x50079ceb9091d300 KXENC    SAS Backplane 8  0210 BP8-0000
 1   0x50079ceb9091d301 KXENC    SAS Backplane 8  0210 BP8-0001
 2   0x50079ceb9091d302 KXENC    SAS Backplane 8  0210 BP8-0002
 3   0x50079ceb9091d303 KXENC    SAS Backplane 8  0210 BP8-0003
 4   0x50079ceb9091d304 KXENC    SAS Backplane 8  0210 BP8-0004
 
-<ARRAY LIST>
-
-A    Type    OS Name   Sys  State     Size   Hide        Id             Task       Task State     %   CA Scan                Name
--- -------- ---------- --- --------- ------- ---- ------------------ ------------ ------------- ----- -- ---- -------------------------------
- 1    RAID5          0 No  NORMAL    153.6GB NO   0x4c3eed1ba6990001 no task           ...       ...  RW No                 ...
+)golden" +
+    kArrayHeading +
+    R"golden( 1    RAID5          0 No  NORMAL    153.6GB NO   0x4c3eed1ba6990001 no task           ...       ...  RW No                 ...
  2    RAID1          1 No  NORMAL    102.4GB NO   0x4c3eed1ba6990002 no task           ...       ...  RW No                 ...
 )golden";
 

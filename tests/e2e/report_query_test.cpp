@@ -6,33 +6,27 @@
 #include <string>
 #include <vector>
 
+#include "report_golden.h"
 #include "support/process_runner.h"
 #include "support/simulator.h"
+#include "support/simulator_test.h"
 
 namespace {
+
+using reportgolden::kArrayHeading;
+using reportgolden::kControllerHeading;
+using reportgolden::kDefaultController;
+using reportgolden::kDiskHeading;
+using reportgolden::kSepHeading;
+using reportgolden::kVerboseDiskHeading;
+using reportgolden::kVersions;
 
 // "-M -qa": every controller, every disk in table order (the group's own device is never listed), the
 // SEP list and the array table. Array 1 has the scan attribute, array 2 holds the system directory,
 // array 3 has read cache only and no name.
-const char kQueryAll[] = R"golden(
-
-<VERSIONS>
-
-vezer:  6.2.0-00060
-rorudo: 6.2.0.60
-
-<CONTROLLER LIST>
-                                        PCI    PCI      PCI       PCI
-                      Serial     Port  Vendor Device SubVendor SubDevice     SAS Address    BIOS
-Number     Type       Number     Count  Id     Id       Id        Id           (WWID)       Version
------- ------------ ------------ ----- ------ ------ --------- --------- ------------------ ----------
-  0    KX8-SAS      123456789abcdef0  16   0x1d62 0x0820   0x1d62   0x0001   0x50079ceb9091d2c0 2.1.0.1040+
-
-<DISK LIST>                                           Largest
-                Disk         Port        Port            Free   Free    G    SMART Ctrl              Model       Firmware      Serial
-Disk  State     Type         Type        Speed   Size    Space  Space   S Ca Poll  Chan Vendor       Number      Version       Number
----- -------- -------- ---------------- ------- ------- ------- ------- - -- ----- ---- -------- --------------- -------- ---------------
-1    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - RW  on   0:00 ATA      WX1000-7K2A     01.01A01 WX41A1000001
+const std::string kQueryAll =
+    kVersions + kControllerHeading + kDefaultController + "\n" + kDiskHeading +
+    R"golden(1    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - RW  on   0:00 ATA      WX1000-7K2A     01.01A01 WX41A1000001
 2    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - RW  on   0:01 ATA      WX1000-7K2A     01.01A01 WX41A1000002
 3    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - RW  on   0:02 ATA      WX1000-7K2A     01.01A01 WX41A1000003
 4    Online   Disk     SATA/SSD         6Gb/sec 240.1GB 441.4MB 441.4MB - RW  on   0:03 ATA      FS240 SSD       SBFD10.2 FS24-0000A4
@@ -44,40 +38,20 @@ Disk  State     Type         Type        Speed   Size    Space  Space   S Ca Pol
 10   Online   Promise  SATA-II/NCQ      6Gb/sec   1.0TB   1.0TB   1.0TB - NC  off  0:09 ATA      TL1000 RAID     1.2      TL10R0000010
 11   Online   Disk     SATA-II/NCQ      6Gb/sec   2.0TB   2.0TB   2.0TB - RW  on   0:10 ATA      WX2000-7K4B     02.00B03 WX42B2000011
 
-<SEP LIST>                                            Serial
-SEP  ID (SAS Address)  VendorID    ProductID     Rev. Number
---- ------------------ -------- ---------------- ---- --------
-0   0x50079ceb9091d2ff KXENC    SAS Backplane 8  0210 BP8-0042
+)golden" +
+    kSepHeading + R"golden(0   0x50079ceb9091d2ff KXENC    SAS Backplane 8  0210 BP8-0042
 
-<ARRAY LIST>
-
-A    Type    OS Name   Sys  State     Size   Hide        Id             Task       Task State     %   CA Scan                Name
--- -------- ---------- --- --------- ------- ---- ------------------ ------------ ------------- ----- -- ---- -------------------------------
- 1    RAID5          0 No  NORMAL      1.9TB NO   0x4c3eed1ba6990001 no task           ...       ...  RW Yes                Data
+)golden" +
+    kArrayHeading +
+    R"golden( 1    RAID5          0 No  NORMAL      1.9TB NO   0x4c3eed1ba6990001 no task           ...       ...  RW Yes                Data
  2    RAID1          1 Yes NORMAL    239.6GB NO   0x4c3eed1ba6990002 no task           ...       ...  RW No             System Disk
  3    RAID0          2 No  NORMAL    921.6GB NO   0x4c3eed1ba6990003 no task           ...       ...   R No                 ...
 )golden";
 
 // "-M -qa -v": the disk list gains the Features column, the arrays are shown as blocks.
-const char kQueryAllVerbose[] = R"golden(
-
-<VERSIONS>
-
-vezer:  6.2.0-00060
-rorudo: 6.2.0.60
-
-<CONTROLLER LIST>
-                                        PCI    PCI      PCI       PCI
-                      Serial     Port  Vendor Device SubVendor SubDevice     SAS Address    BIOS
-Number     Type       Number     Count  Id     Id       Id        Id           (WWID)       Version
------- ------------ ------------ ----- ------ ------ --------- --------- ------------------ ----------
-  0    KX8-SAS      123456789abcdef0  16   0x1d62 0x0820   0x1d62   0x0001   0x50079ceb9091d2c0 2.1.0.1040+
-
-<DISK LIST>                                           Largest
-                Disk         Port        Port            Free   Free    G               SMART Ctrl              Model       Firmware      Serial
-Disk  State     Type         Type        Speed   Size    Space  Space   S  Features  Ca Poll  Chan Vendor       Number      Version       Number
----- -------- -------- ---------------- ------- ------- ------- ------- - ---------- -- ----- ---- -------- --------------- -------- ---------------
-1    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - 0x01400004 RW  on   0:00 ATA      WX1000-7K2A     01.01A01 WX41A1000001
+const std::string kQueryAllVerbose =
+    kVersions + kControllerHeading + kDefaultController + "\n" + kVerboseDiskHeading +
+    R"golden(1    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - 0x01400004 RW  on   0:00 ATA      WX1000-7K2A     01.01A01 WX41A1000001
 2    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - 0x01400004 RW  on   0:01 ATA      WX1000-7K2A     01.01A01 WX41A1000002
 3    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - 0x01400004 RW  on   0:02 ATA      WX1000-7K2A     01.01A01 WX41A1000003
 4    Online   Disk     SATA/SSD         6Gb/sec 240.1GB 441.4MB 441.4MB - 0x01400004 RW  on   0:03 ATA      FS240 SSD       SBFD10.2 FS24-0000A4
@@ -89,10 +63,8 @@ Disk  State     Type         Type        Speed   Size    Space  Space   S  Featu
 10   Online   Promise  SATA-II/NCQ      6Gb/sec   1.0TB   1.0TB   1.0TB - 0x00000000 NC  off  0:09 ATA      TL1000 RAID     1.2      TL10R0000010
 11   Online   Disk     SATA-II/NCQ      6Gb/sec   2.0TB   2.0TB   2.0TB - 0x01400004 RW  on   0:10 ATA      WX2000-7K4B     02.00B03 WX42B2000011
 
-<SEP LIST>                                            Serial
-SEP  ID (SAS Address)  VendorID    ProductID     Rev. Number
---- ------------------ -------- ---------------- ---- --------
-0   0x50079ceb9091d2ff KXENC    SAS Backplane 8  0210 BP8-0042
+)golden" +
+    kSepHeading + R"golden(0   0x50079ceb9091d2ff KXENC    SAS Backplane 8  0210 BP8-0042
 
 <ARRAY LIST>
 
@@ -171,18 +143,9 @@ SEP  ID (SAS Address)  VendorID    ProductID     Rev. Number
 )golden";
 
 // "-M -q -d *": the disks from the last table entry to the first; the SEP list follows because SEPs exist.
-const char kAllDisks[] = R"golden(
-
-<VERSIONS>
-
-vezer:  6.2.0-00060
-rorudo: 6.2.0.60
-
-<DISK LIST>                                           Largest
-                Disk         Port        Port            Free   Free    G    SMART Ctrl              Model       Firmware      Serial
-Disk  State     Type         Type        Speed   Size    Space  Space   S Ca Poll  Chan Vendor       Number      Version       Number
----- -------- -------- ---------------- ------- ------- ------- ------- - -- ----- ---- -------- --------------- -------- ---------------
-11   Online   Disk     SATA-II/NCQ      6Gb/sec   2.0TB   2.0TB   2.0TB - RW  on   0:10 ATA      WX2000-7K4B     02.00B03 WX42B2000011
+const std::string kAllDisks =
+    kVersions + kDiskHeading +
+    R"golden(11   Online   Disk     SATA-II/NCQ      6Gb/sec   2.0TB   2.0TB   2.0TB - RW  on   0:10 ATA      WX2000-7K4B     02.00B03 WX42B2000011
 10   Online   Promise  SATA-II/NCQ      6Gb/sec   1.0TB   1.0TB   1.0TB - NC  off  0:09 ATA      TL1000 RAID     1.2      TL10R0000010
 9    Online   Disk     SATA-II/NCQ      6Gb/sec   2.0TB   2.0TB   2.0TB Y RW  on   0:08 ATA      WX2000-7K4B     02.00B03 WX42B2000009
 8    Online   Disk     eSATA            3Gb/sec 500.1GB  39.3GB  39.3GB - NC  on   0:07 ATA      PX500 External  3.0      PX5E00000008
@@ -194,51 +157,22 @@ Disk  State     Type         Type        Speed   Size    Space  Space   S Ca Pol
 2    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - RW  on   0:01 ATA      WX1000-7K2A     01.01A01 WX41A1000002
 1    Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB  27.4GB  27.4GB - RW  on   0:00 ATA      WX1000-7K2A     01.01A01 WX41A1000001
 
-<SEP LIST>                                            Serial
-SEP  ID (SAS Address)  VendorID    ProductID     Rev. Number
---- ------------------ -------- ---------------- ---- --------
-0   0x50079ceb9091d2ff KXENC    SAS Backplane 8  0210 BP8-0042
+)golden" +
+    kSepHeading + R"golden(0   0x50079ceb9091d2ff KXENC    SAS Backplane 8  0210 BP8-0042
 )golden";
 
 // "-M -q -ct 5": the header and the not-found line for a controller the group does not have.
-const char kMissingController[] = R"golden(
+const std::string kMissingController = kVersions + kControllerHeading + R"golden(controller 5 not found
 
-<VERSIONS>
-
-vezer:  6.2.0-00060
-rorudo: 6.2.0.60
-
-<CONTROLLER LIST>
-                                        PCI    PCI      PCI       PCI
-                      Serial     Port  Vendor Device SubVendor SubDevice     SAS Address    BIOS
-Number     Type       Number     Count  Id     Id       Id        Id           (WWID)       Version
------- ------------ ------------ ----- ------ ------ --------- --------- ------------------ ----------
-controller 5 not found
-
-<SEP LIST>                                            Serial
-SEP  ID (SAS Address)  VendorID    ProductID     Rev. Number
---- ------------------ -------- ---------------- ---- --------
-0   0x50079ceb9091d2ff KXENC    SAS Backplane 8  0210 BP8-0042
+)golden" + kSepHeading + R"golden(0   0x50079ceb9091d2ff KXENC    SAS Backplane 8  0210 BP8-0042
 )golden";
 
-class QueryReport : public testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        sim_ = new testsupport::Simulator(testsupport::defaultSimulatorOptions());
-    }
-    static void TearDownTestSuite() {
-        delete sim_;
-        sim_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(sim_->ready()) << sim_->startError(); }
-    static testsupport::Simulator* sim_;
-};
-testsupport::Simulator* QueryReport::sim_ = nullptr;
+class QueryReport : public testsupport::SharedSimulatorTest {};
 
 TEST_F(QueryReport, ExactOutput) {
     static const struct {
         std::vector<std::string> args;
-        const char* expected;
+        std::string expected;
     } cases[] = {
         {{"-M", "-qa"}, kQueryAll},
         {{"--manage", "--query-all", "--verbose"}, kQueryAllVerbose},
@@ -246,11 +180,7 @@ TEST_F(QueryReport, ExactOutput) {
         {{"-M", "-q", "-ct", "5"}, kMissingController},
     };
     for (const auto& c : cases) {
-        std::string line;
-        for (const auto& word : c.args) line += word + " ";
-        const auto result = sim_->runVezer(c.args);
-        EXPECT_EQ(c.expected, result.standardOutput) << line;
-        EXPECT_EQ(0, result.exitStatus) << line;
+        testsupport::expectVezer(*sim_, c.args, "", c.expected, 0);
     }
 }
 
@@ -268,7 +198,8 @@ TEST_F(QueryReport, LogFileCopyAndWriteFailure) {
     EXPECT_EQ(0, logged.exitStatus);
     EXPECT_EQ(kQueryAll, logged.standardOutput);
     const std::string log = testsupport::readFile(dir.file("out.txt"));
-    const std::string header = "Command: " + std::string(VEZER_BINARY) + " -log " + dir.file("out.txt") + " -M -qa\n";
+    const std::string header =
+        "Command: " + std::string(VEZER_BINARY) + " -log " + dir.file("out.txt") + " -M -qa\n";
     EXPECT_EQ(0u, log.rfind(header, 0)) << log.substr(0, 200);
     const std::size_t body = log.find("-----------------------------------\n");
     ASSERT_NE(std::string::npos, body);

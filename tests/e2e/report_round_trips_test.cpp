@@ -2,13 +2,12 @@
 // three times (discovery, the group's snapshot, the manage command's fresh view) and the operating
 // system's ports, drives and system volume enumerated once for the whole array list.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 
+#include "support/journal.h"
 #include "support/process_runner.h"
 #include "support/simulator.h"
 
@@ -18,13 +17,10 @@ using Counts = std::map<std::pair<std::string, std::string>, int>;  // (device, 
 
 Counts journalCounts(const testsupport::Simulator& sim) {
     Counts counts;
-    std::istringstream lines(sim.ctl({"journal"}).standardOutput);
-    for (std::string line; std::getline(lines, line);) {
-        const nlohmann::json entry = nlohmann::json::parse(line);
-        const std::string op = entry["op"];
-        const std::string what = op == "ioctl" ? "ioctl " + std::to_string(entry["code"].get<long long>())
-                                               : op + " " + std::to_string(entry["length"].get<long long>());
-        ++counts[{entry["device"], what}];
+    for (const testsupport::JournalEntry& entry : testsupport::readJournal(sim)) {
+        const std::string what = entry.op == "ioctl" ? "ioctl " + std::to_string(entry.code)
+                                                     : entry.op + " " + std::to_string(entry.length);
+        ++counts[{entry.device, what}];
     }
     return counts;
 }
@@ -32,7 +28,7 @@ Counts journalCounts(const testsupport::Simulator& sim) {
 TEST(ReportRoundTrips, FullQueryReadsTheConfigurationThreeTimesAndEnumeratesTheHostOnce) {
     testsupport::Simulator sim(testsupport::defaultSimulatorOptions());
     ASSERT_TRUE(sim.ready()) << sim.startError();
-    sim.ctl({"journal", "--clear"});
+    testsupport::clearJournal(sim);
     const auto result = sim.runVezer({"-M", "-qa"});
     ASSERT_EQ(0, result.exitStatus) << result.standardOutput;
 

@@ -12,29 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "report_golden.h"
 #include "support/simulator.h"
+#include "support/simulator_test.h"
 
 namespace {
 
-const char kQueryAll[] = R"golden(
+using reportgolden::kArrayHeading;
+using reportgolden::kControllerHeading;
+using reportgolden::kDefaultController;
+using reportgolden::kDiskHeading;
+using reportgolden::kVerboseDiskHeading;
+using reportgolden::kVersions;
 
-<VERSIONS>
-
-vezer:  6.2.0-00060
-rorudo: 6.2.0.60
-
-<CONTROLLER LIST>
-                                        PCI    PCI      PCI       PCI
-                      Serial     Port  Vendor Device SubVendor SubDevice     SAS Address    BIOS
-Number     Type       Number     Count  Id     Id       Id        Id           (WWID)       Version
------- ------------ ------------ ----- ------ ------ --------- --------- ------------------ ----------
-  0    KX8-SAS      123456789abcdef0  16   0x1d62 0x0820   0x1d62   0x0001   0x50079ceb9091d2c0 2.1.0.1040+
-
-<DISK LIST>                                           Largest
-                Disk         Port        Port            Free   Free    G    SMART Ctrl              Model       Firmware      Serial
-Disk  State     Type         Type        Speed   Size    Space  Space   S Ca Poll  Chan Vendor       Number      Version       Number
----- -------- -------- ---------------- ------- ------- ------- ------- - -- ----- ---- -------- --------------- -------- ---------------
-11   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 795.4GB 795.4GB - RW  on   0:00 ATA      WX1000-7K2A     01.01A01 WX41A1000011
+const std::string kQueryAll =
+    kVersions + kControllerHeading + kDefaultController + "\n" + kDiskHeading +
+    R"golden(11   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 795.4GB 795.4GB - RW  on   0:00 ATA      WX1000-7K2A     01.01A01 WX41A1000011
 12   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 795.4GB 795.4GB - RW  on   0:01 ATA      WX1000-7K2A     01.01A01 WX41A1000012
 13   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 795.4GB 795.4GB - RW  on   0:02 ATA      WX1000-7K2A     01.01A01 WX41A1000013
 14   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 641.8GB 641.8GB - RW  on   0:03 ATA      WX1000-7K2A     01.01A01 WX41A1000014
@@ -43,36 +36,18 @@ Disk  State     Type         Type        Speed   Size    Space  Space   S Ca Pol
 17   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 897.8GB 897.8GB - RW  on   0:06 ATA      WX1000-7K2A     01.01A01 WX41A1000017
 18   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 641.8GB 744.2GB - RW  on   0:07 ATA      WX1000-7K2A     01.01A01 WX41A1000018
 
-<ARRAY LIST>
-
-A    Type    OS Name   Sys  State     Size   Hide        Id             Task       Task State     %   CA Scan                Name
--- -------- ---------- --- --------- ------- ---- ------------------ ------------ ------------- ----- -- ---- -------------------------------
- 1    RAID5     Hidden No  NORMAL    409.6GB YES  0x4c00000000000001 no task           ...       ...  RW No               Archive
+)golden" +
+    kArrayHeading +
+    R"golden( 1    RAID5     Hidden No  NORMAL    409.6GB YES  0x4c00000000000001 no task           ...       ...  RW No               Archive
  2    RAID1          0 No  NORMAL    204.8GB NO   0x4c00000000000002 CHECK        STARTED       07.50 RW No                 ...
  3    RAID0          1 No  NORMAL    204.8GB NO   0x4c00000000000003 TRANSFORM    PAUSED        50.00 RW No               Scratch
  4    RAID1          2 No  NORMAL    153.6GB NO   0x4c00000000000004 COPY         STARTED       12.35 RW No                 Mail
  5   VOLUME     Hidden No  NORMAL    153.6GB YES  0x4c00000000000005 no task           ...       ...  RW No                 ...
 )golden";
 
-const char kQueryAllVerbose[] = R"golden(
-
-<VERSIONS>
-
-vezer:  6.2.0-00060
-rorudo: 6.2.0.60
-
-<CONTROLLER LIST>
-                                        PCI    PCI      PCI       PCI
-                      Serial     Port  Vendor Device SubVendor SubDevice     SAS Address    BIOS
-Number     Type       Number     Count  Id     Id       Id        Id           (WWID)       Version
------- ------------ ------------ ----- ------ ------ --------- --------- ------------------ ----------
-  0    KX8-SAS      123456789abcdef0  16   0x1d62 0x0820   0x1d62   0x0001   0x50079ceb9091d2c0 2.1.0.1040+
-
-<DISK LIST>                                           Largest
-                Disk         Port        Port            Free   Free    G               SMART Ctrl              Model       Firmware      Serial
-Disk  State     Type         Type        Speed   Size    Space  Space   S  Features  Ca Poll  Chan Vendor       Number      Version       Number
----- -------- -------- ---------------- ------- ------- ------- ------- - ---------- -- ----- ---- -------- --------------- -------- ---------------
-11   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 795.4GB 795.4GB - 0x01400004 RW  on   0:00 ATA      WX1000-7K2A     01.01A01 WX41A1000011
+const std::string kQueryAllVerbose =
+    kVersions + kControllerHeading + kDefaultController + "\n" + kVerboseDiskHeading +
+    R"golden(11   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 795.4GB 795.4GB - 0x01400004 RW  on   0:00 ATA      WX1000-7K2A     01.01A01 WX41A1000011
 12   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 795.4GB 795.4GB - 0x01400004 RW  on   0:01 ATA      WX1000-7K2A     01.01A01 WX41A1000012
 13   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 795.4GB 795.4GB - 0x01400004 RW  on   0:02 ATA      WX1000-7K2A     01.01A01 WX41A1000013
 14   Online   Disk     SATA-II/NCQ      6Gb/sec   1.0TB 641.8GB 641.8GB - 0x01400004 RW  on   0:03 ATA      WX1000-7K2A     01.01A01 WX41A1000014
@@ -226,23 +201,10 @@ Disk  State     Type         Type        Speed   Size    Space  Space   S  Featu
 
 )golden";
 
-std::string scenario() {
-    return std::string(VEZER_SOURCE_DIR) + "/tests/scenarios/report_tasks.json";
-}
-
-class ArraysWithTasks : public testing::Test {
+class ArraysWithTasks : public testsupport::SharedSimulatorTest {
   protected:
-    static void SetUpTestSuite() {
-        sim_ = new testsupport::Simulator(testsupport::defaultSimulatorOptions(scenario()));
-    }
-    static void TearDownTestSuite() {
-        delete sim_;
-        sim_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(sim_->ready()) << sim_->startError(); }
-    static testsupport::Simulator* sim_;
+    static void SetUpTestSuite() { startSharedSimulator(testsupport::testScenario("report_tasks.json")); }
 };
-testsupport::Simulator* ArraysWithTasks::sim_ = nullptr;
 
 TEST_F(ArraysWithTasks, TableView) {
     const auto result = sim_->runVezer({"-M", "-qa"});

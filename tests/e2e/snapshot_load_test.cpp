@@ -276,13 +276,10 @@ TEST_F(SnapshotLoad, DefaultSystemGivesBackEveryField) {
 }
 
 TEST_F(SnapshotLoad, LargestConfigurationGivesBackEveryField) {
-    testsupport::ProcessOptions options;
-    options.argv = {RORUDO_SIM_BINARY, "scenario", "largest"};
-    const testsupport::ProcessResult scenario = testsupport::runProcess(options);
-    ASSERT_EQ(0, scenario.exitStatus) << scenario.standardError;
     testsupport::TempDir dir;
-    testsupport::writeFile(dir.file("largest.json"), scenario.standardOutput);
-    load(dir.file("largest.json"));
+    const std::string largest = testsupport::writeLargestScenario(RORUDO_SIM_BINARY, dir);
+    ASSERT_FALSE(largest.empty());
+    load(largest);
     if (HasFatalFailure()) return;
     EXPECT_EQ(16u, snapshot_->DiskCount);
     EXPECT_EQ(4u, snapshot_->SepCount);
@@ -295,13 +292,10 @@ TEST_F(SnapshotLoad, LargestConfigurationGivesBackEveryField) {
 // the earlier load), and the records past its counts keep the largest one's. A load that cannot fetch
 // the text leaves every count zero and every record as it was.
 TEST_F(SnapshotLoad, SmallerConfigurationOverALargerOneAndAFailedFetch) {
-    testsupport::ProcessOptions options;
-    options.argv = {RORUDO_SIM_BINARY, "scenario", "largest"};
-    const testsupport::ProcessResult scenario = testsupport::runProcess(options);
-    ASSERT_EQ(0, scenario.exitStatus) << scenario.standardError;
     testsupport::TempDir dir;
-    testsupport::writeFile(dir.file("largest.json"), scenario.standardOutput);
-    load(dir.file("largest.json"));
+    const std::string largest = testsupport::writeLargestScenario(RORUDO_SIM_BINARY, dir);
+    ASSERT_FALSE(largest.empty());
+    load(largest);
     if (HasFatalFailure()) return;
     const std::uint32_t largestArrays = snapshot_->ArrayCount;
     const SnapshotLogicalDevice lastOfLargest = snapshot_->Arrays[largestArrays - 1].Parts[0];

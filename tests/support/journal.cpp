@@ -18,13 +18,42 @@ std::vector<unsigned char> fromHex(const std::string& hex) {
     return bytes;
 }
 
+// The width-byte little-endian value at at; a read past the end fails the calling test.
+std::uint64_t littleEndian(const std::vector<unsigned char>& data, std::size_t at, std::size_t width) {
+    if (at > data.size() || width > data.size() - at) {
+        ADD_FAILURE() << "journal entry of " << data.size() << " bytes read at " << at << " (" << width
+                      << " bytes)";
+        return 0;
+    }
+    std::uint64_t value = 0;
+    for (std::size_t i = width; i > 0; --i) value = (value << 8) | data[at + i - 1];
+    return value;
+}
+
 }  // namespace
 
+std::uint16_t JournalEntry::u16(std::size_t at) const {
+    return static_cast<std::uint16_t>(littleEndian(data, at, 2));
+}
+
 std::uint32_t JournalEntry::u32(std::size_t at) const {
-    if (at + 4 > data.size()) return 0;
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | data[at + static_cast<std::size_t>(i)];
-    return value;
+    return static_cast<std::uint32_t>(littleEndian(data, at, 4));
+}
+
+std::uint64_t JournalEntry::u64(std::size_t at) const {
+    return littleEndian(data, at, 8);
+}
+
+std::string JournalEntry::text(std::size_t at, std::size_t width) const {
+    if (at > data.size() || width > data.size() - at) {
+        ADD_FAILURE() << "journal entry of " << data.size() << " bytes read at " << at << " (" << width
+                      << " bytes of text)";
+        return {};
+    }
+    std::string out;
+    for (std::size_t i = 0; i < width && data[at + i] != 0; ++i)
+        out.push_back(static_cast<char>(data[at + i]));
+    return out;
 }
 
 bool JournalEntry::isCommand(std::uint32_t command) const {
@@ -70,11 +99,25 @@ std::vector<JournalEntry> requestWrites(const Simulator& sim) {
     return writes;
 }
 
+std::vector<JournalEntry> commandWrites(const Simulator& sim) {
+    std::vector<JournalEntry> writes;
+    for (JournalEntry& entry : requestWrites(sim))
+        if (entry.command() != 1) writes.push_back(std::move(entry));
+    return writes;
+}
+
 std::vector<JournalEntry> commandWrites(const Simulator& sim, std::uint32_t command) {
     std::vector<JournalEntry> writes;
     for (JournalEntry& entry : requestWrites(sim))
-        if (entry.u32(0) == command) writes.push_back(std::move(entry));
+        if (entry.command() == command) writes.push_back(std::move(entry));
     return writes;
+}
+
+std::vector<JournalEntry> readRequests(const Simulator& sim, std::uint32_t code) {
+    std::vector<JournalEntry> reads;
+    for (JournalEntry& entry : requestWrites(sim))
+        if (entry.isReadRequest(code)) reads.push_back(std::move(entry));
+    return reads;
 }
 
 }  // namespace testsupport

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "platform/device_frame.h"
 
 extern char** environ;
@@ -47,7 +49,8 @@ bool waitForReadyLine(int fd, std::string* seen) {
 }  // namespace
 
 Simulator::Simulator(const SimulatorOptions& options) : options_(options), dir_(std::make_unique<TempDir>()) {
-    std::vector<std::string> words = {options_.simBinary, "serve", "--exit-with-parent", "--dir", dir_->path()};
+    std::vector<std::string> words = {options_.simBinary, "serve", "--exit-with-parent", "--dir",
+                                      dir_->path()};
     if (!options_.scenarioFile.empty()) words.insert(words.end(), {"--scenario", options_.scenarioFile});
     if (!options_.stateFile.empty()) words.insert(words.end(), {"--state", options_.stateFile});
     std::vector<char*> argv;
@@ -109,6 +112,33 @@ int Simulator::stop() {
     }
     ready_ = false;
     return exitStatus;
+}
+
+std::string commandLine(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+    return line;
+}
+
+void expectVezer(const Simulator& sim, const std::vector<std::string>& args, const std::string& standardInput,
+                 const std::string& output, int exitStatus) {
+    const ProcessResult result = sim.runVezer(args, standardInput);
+    EXPECT_EQ(output, result.standardOutput) << commandLine(args);
+    EXPECT_EQ(exitStatus, result.exitStatus) << commandLine(args);
+}
+
+std::string writeLargestScenario(const std::string& simBinary, const TempDir& dir) {
+    ProcessOptions options;
+    options.argv = {simBinary, "scenario", "largest"};
+    const ProcessResult scenario = runProcess(options);
+    if (scenario.exitStatus != 0 || scenario.standardOutput.empty()) {
+        ADD_FAILURE() << "rorudo-sim scenario largest: " << scenario.exitStatus << " "
+                      << scenario.standardError;
+        return "";
+    }
+    const std::string file = dir.file("largest.json");
+    writeFile(file, scenario.standardOutput);
+    return file;
 }
 
 ProcessResult Simulator::ctl(const std::vector<std::string>& args) const {
@@ -200,8 +230,8 @@ std::uint32_t DeviceClient::channelId() {
                                                                   : 0;
 }
 
-DeviceClient::Reply DeviceClient::readRequest(std::uint32_t channel, std::uint32_t code, std::uint32_t length,
-                                              std::uint32_t parameter) {
+std::vector<std::uint8_t> readRequestBlock(std::uint32_t channel, std::uint32_t code,
+                                           std::uint32_t parameter) {
     std::vector<std::uint8_t> block(8192, 0);
     device_frame::putU32(&block[0], 1);
     device_frame::putU32(&block[4], channel);
@@ -209,6 +239,26 @@ DeviceClient::Reply DeviceClient::readRequest(std::uint32_t channel, std::uint32
     device_frame::putU32(&block[28], 1);
     device_frame::putU32(&block[32], code);
     device_frame::putU32(&block[36], parameter);
+    return block;
+}
+
+std::vector<std::uint8_t> commandBlock(std::uint32_t channel, std::uint32_t code, std::uint64_t generation,
+                                       const std::vector<std::uint32_t>& payload) {
+    std::vector<std::uint8_t> block(1024, 0);
+    device_frame::putU32(&block[0], code);
+    device_frame::putU32(&block[4], channel);
+    device_frame::putU64(&block[8], generation);
+    device_frame::putU32(&block[16], 1);
+    device_frame::putU32(&block[24], 2);
+    device_frame::putU32(&block[28], 1);
+    for (std::size_t i = 0; i < payload.size() && 32 + 4 * i + 4 <= block.size(); ++i)
+        device_frame::putU32(&block[32 + 4 * i], payload[i]);
+    return block;
+}
+
+DeviceClient::Reply DeviceClient::readRequest(std::uint32_t channel, std::uint32_t code, std::uint32_t length,
+                                              std::uint32_t parameter) {
+    const std::vector<std::uint8_t> block = readRequestBlock(channel, code, parameter);
     Reply written = transfer(device_frame::kOpWrite, channel * 512ull, 8192, block);
     if (!written.ok || written.error != 0) return written;
     return transfer(device_frame::kOpRead, channel * 512ull, length);
@@ -228,16 +278,8 @@ std::uint64_t DeviceClient::generation(std::uint32_t channel) {
 
 DeviceClient::Reply DeviceClient::command(std::uint32_t channel, std::uint32_t code, std::uint64_t generation,
                                           const std::vector<std::uint32_t>& payload) {
-    std::vector<std::uint8_t> block(1024, 0);
-    device_frame::putU32(&block[0], code);
-    device_frame::putU32(&block[4], channel);
-    device_frame::putU64(&block[8], generation);
-    device_frame::putU32(&block[16], 1);
-    device_frame::putU32(&block[24], 2);
-    device_frame::putU32(&block[28], 1);
-    for (std::size_t i = 0; i < payload.size() && 32 + 4 * i + 4 <= block.size(); ++i)
-        device_frame::putU32(&block[32 + 4 * i], payload[i]);
-    return transfer(device_frame::kOpWrite, channel * 512ull, 1024, block);
+    return transfer(device_frame::kOpWrite, channel * 512ull, 1024,
+                    commandBlock(channel, code, generation, payload));
 }
 
 }  // namespace testsupport

@@ -38,6 +38,13 @@ inline SimulatorOptions defaultSimulatorOptions(const std::string& scenarioFile 
 }
 #endif
 
+#if defined(VEZER_SOURCE_DIR)
+// One of the end-to-end tests' scenarios: tests/scenarios/NAME.
+inline std::string testScenario(const std::string& name) {
+    return std::string(VEZER_SOURCE_DIR) + "/tests/scenarios/" + name;
+}
+#endif
+
 class Simulator {
   public:
     explicit Simulator(const SimulatorOptions& options);
@@ -70,6 +77,26 @@ class Simulator {
     std::string startError_;
 };
 
+// The words of a command line joined by blanks, to name a run in a failure message.
+std::string commandLine(const std::vector<std::string>& words);
+
+// Runs vezer on sim with args, feeding standardInput: its output must be output exactly and its exit
+// status exitStatus.
+void expectVezer(const Simulator& sim, const std::vector<std::string>& args, const std::string& standardInput,
+                 const std::string& output, int exitStatus);
+
+// Writes the largest configuration the simulator models (`rorudo-sim scenario largest`) into dir and
+// returns the file; "" (and a failure of the calling test) when the simulator does not print it.
+std::string writeLargestScenario(const std::string& simBinary, const TempDir& dir);
+
+// The request blocks as the tool stamps them (the channel, the fixed words at 24 and 28): a read request
+// (command 1, 8,192 bytes) for code with a u32 parameter at 36, and a 1,024-byte command block with its
+// generation, caller word 1 and payload words from offset 32.
+std::vector<std::uint8_t> readRequestBlock(std::uint32_t channel, std::uint32_t code,
+                                           std::uint32_t parameter = 0);
+std::vector<std::uint8_t> commandBlock(std::uint32_t channel, std::uint32_t code, std::uint64_t generation,
+                                       const std::vector<std::uint32_t>& payload = {});
+
 // A raw client of one device socket, speaking the device framing (platform/device_frame.h), for tests
 // that talk to rorudo-sim the way the tool's POSIX backend does.
 class DeviceClient {
@@ -101,9 +128,11 @@ class DeviceClient {
     Reply command(std::uint32_t channel, std::uint32_t code, std::uint64_t generation,
                   const std::vector<std::uint32_t>& payload = {});
 
-  private:
+    // Raw bytes either way, for tests that speak past the framing; false when the connection broke.
     bool sendAll(const void* bytes, std::size_t size);
     bool receiveAll(void* bytes, std::size_t size);
+
+  private:
     int fd_ = -1;
 };
 

@@ -24,13 +24,11 @@ const std::string kTableHead =
 
 // Unit tests run without a current group, so the operating system is never asked: a visible array's OS
 // name is "none" and it is not the system device.
-class ArrayReport : public testing::Test {
+class ArrayReport : public testfixture::SnapshotRequestTest {
   protected:
     void SetUp() override {
-        snapshot_ = testfixture::emptySnapshot();
         for (int disk = 1; disk <= 6; ++disk) addDisk(*snapshot_, disk);
         setText(snapshot_->Disks[3].State, "Offline");
-        request_.snapshot = snapshot_.get();
     }
     std::string report(std::initializer_list<int> arrays, bool verbose) {
         request_.arrayCount = 0;
@@ -38,8 +36,6 @@ class ArrayReport : public testing::Test {
         request_.verbose = verbose;
         return printed([&] { EXPECT_EQ(1, arrayReport(request_)); });
     }
-    std::unique_ptr<ConfigSnapshot> snapshot_;
-    ManageRequest request_;
 };
 
 TEST_F(ArrayReport, HiddenArrayWithoutTaskInTheTable) {

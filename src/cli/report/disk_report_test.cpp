@@ -12,10 +12,9 @@ using testfixture::addDisk;
 using testfixture::printed;
 using testfixture::setText;
 
-class DiskReport : public testing::Test {
+class DiskReport : public testfixture::SnapshotRequestTest {
   protected:
     void SetUp() override {
-        snapshot_ = testfixture::emptySnapshot();
         SnapshotDisk& spare = addDisk(*snapshot_, 3);
         spare.PortType = 0x200 | 0x4;
         spare.Capacity = 1953125;
@@ -41,13 +40,10 @@ class DiskReport : public testing::Test {
         setText(fresh.SerialNumber, "");
 
         addDisk(*snapshot_, 9, "Core");
-        request_.snapshot = snapshot_.get();
     }
     void requestDisks(std::initializer_list<int> numbers) {
         for (int n : numbers) request_.disks[request_.diskCount++] = n;
     }
-    std::unique_ptr<ConfigSnapshot> snapshot_;
-    ManageRequest request_;
 };
 
 const std::string kHeader =

@@ -12,25 +12,21 @@ using testfixture::addDisk;
 using testfixture::printed;
 using testfixture::setText;
 
-TEST(QueryReport, NothingRequestedFails) {
-    auto snapshot = testfixture::emptySnapshot();
-    ManageRequest request;
-    request.snapshot = snapshot.get();
+class QueryReport : public testfixture::SnapshotRequestTest {};
+
+TEST_F(QueryReport, NothingRequestedFails) {
     EXPECT_EQ("no controllers, arrays, or disks supplied try -qa instead\n",
-              printed([&] { EXPECT_EQ(0, queryReport(request)); }));
+              printed([&] { EXPECT_EQ(0, queryReport(request_)); }));
 }
 
 // The sections come in a fixed order whatever the request's order; the SEP list comes whenever SEPs
 // exist, also for a query that names only disks.
-TEST(QueryReport, SectionsInOrderAndSepsAlways) {
-    auto snapshot = testfixture::emptySnapshot();
-    addDisk(*snapshot, 1);
-    snapshot->SepCount = 1;
-    setText(snapshot->Seps[0].Vendor, "VEND");
-    ManageRequest request;
-    request.snapshot = snapshot.get();
-    request.disks[request.diskCount++] = 1;
-    std::string out = printed([&] { EXPECT_EQ(1, queryReport(request)); });
+TEST_F(QueryReport, SectionsInOrderAndSepsAlways) {
+    addDisk(*snapshot_, 1);
+    snapshot_->SepCount = 1;
+    setText(snapshot_->Seps[0].Vendor, "VEND");
+    request_.disks[request_.diskCount++] = 1;
+    std::string out = printed([&] { EXPECT_EQ(1, queryReport(request_)); });
     EXPECT_EQ(0u, out.find("<VERSIONS>\n\nvezer:  6.2.0-00060\n"));
     const size_t disks = out.find("\n<DISK LIST>");
     const size_t seps = out.find("\n<SEP LIST>");
@@ -40,10 +36,10 @@ TEST(QueryReport, SectionsInOrderAndSepsAlways) {
     EXPECT_EQ(std::string::npos, out.find("<CONTROLLER LIST>"));
     EXPECT_EQ(std::string::npos, out.find("<ARRAY LIST>"));
 
-    request.diskCount = 0;
-    request.arrays[request.arrayCount++] = 4;
-    request.controllers[request.controllerCount++] = 0;
-    out = printed([&] { EXPECT_EQ(1, queryReport(request)); });
+    request_.diskCount = 0;
+    request_.arrays[request_.arrayCount++] = 4;
+    request_.controllers[request_.controllerCount++] = 0;
+    out = printed([&] { EXPECT_EQ(1, queryReport(request_)); });
     const size_t controllers = out.find("\n<CONTROLLER LIST>\n<no controllers found>\n");
     const size_t arrays = out.find("\n<no arrays present>\n");
     ASSERT_NE(std::string::npos, controllers);
@@ -52,8 +48,8 @@ TEST(QueryReport, SectionsInOrderAndSepsAlways) {
     EXPECT_LT(out.find("\n<SEP LIST>"), arrays);
     EXPECT_EQ(std::string::npos, out.find("<DISK LIST>"));
 
-    snapshot->SepCount = 0;
-    out = printed([&] { (void)queryReport(request); });
+    snapshot_->SepCount = 0;
+    out = printed([&] { (void)queryReport(request_); });
     EXPECT_EQ(std::string::npos, out.find("<SEP LIST>"));
 }
 
