@@ -6,16 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "array_journal_fields.h"
 #include "support/journal.h"
+#include "support/model_dump.h"
 #include "support/process_runner.h"
 #include "support/simulator.h"
 
 namespace {
 
-using arraytests::dump;
-using arraytests::u16;
-using arraytests::u64;
 using testsupport::commandWrites;
 using testsupport::JournalEntry;
 
@@ -94,7 +91,7 @@ class CreateCopy : public ::testing::Test {
     // The copy link each array carries in the model: {source, destination}.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> links() {
         std::vector<std::pair<std::uint64_t, std::uint64_t>> found;
-        const nlohmann::json model = dump(sim_);
+        const nlohmann::json model = testsupport::dumpModel(sim_);
         for (const auto& device : model.at("logicalDevices"))
             found.emplace_back(device.at("copySource").get<std::uint64_t>(),
                                device.at("copyDestination").get<std::uint64_t>());
@@ -102,7 +99,7 @@ class CreateCopy : public ::testing::Test {
     }
 
     testsupport::Simulator sim_{
-        testsupport::defaultSimulatorOptions(arraytests::scenario("create_disks.json"))};
+        testsupport::defaultSimulatorOptions(testsupport::testScenario("create_disks.json"))};
 };
 
 TEST_F(CreateCopy, Raid1OntoNewDisks) {
@@ -116,29 +113,29 @@ TEST_F(CreateCopy, Raid1OntoNewDisks) {
     const JournalEntry& c = creates[0];
     EXPECT_EQ(7158u, c.u32(32));
     EXPECT_EQ(0x9000u, c.u32(48));
-    EXPECT_EQ(954u, u64(c, 52));  // the source's size
-    EXPECT_EQ(kDestinationId, u64(c, 60));
+    EXPECT_EQ(954u, c.u64(52));  // the source's size
+    EXPECT_EQ(kDestinationId, c.u64(60));
     EXPECT_EQ(1u, c.u32(84));
-    EXPECT_EQ("A,copy", arraytests::text(c, 88, 32));
-    EXPECT_EQ(kTestDiskId + 3, u64(c, 184));
-    EXPECT_EQ(kTestDiskId + 4, u64(c, 200));
+    EXPECT_EQ("A,copy", c.text(88, 32));
+    EXPECT_EQ(kTestDiskId + 3, c.u64(184));
+    EXPECT_EQ(kTestDiskId + 4, c.u64(200));
 
     const auto copies = commandWrites(sim_, 35);
     ASSERT_EQ(1u, copies.size());
     const JournalEntry& copy = copies[0];
     EXPECT_EQ(1024u, copy.length);
     EXPECT_EQ(0u, copy.u32(16));
-    EXPECT_EQ(kSourceId, u64(copy, 32));
-    EXPECT_EQ(1u, u16(copy, 40));
-    EXPECT_EQ(kDestinationId, u64(copy, 48));
-    EXPECT_EQ(3u, u16(copy, 56));
-    EXPECT_EQ(1u, u16(copy, 58));
-    EXPECT_EQ(0u, u64(copy, 64));
-    EXPECT_EQ(0u, u64(copy, 72));
+    EXPECT_EQ(kSourceId, copy.u64(32));
+    EXPECT_EQ(1u, copy.u16(40));
+    EXPECT_EQ(kDestinationId, copy.u64(48));
+    EXPECT_EQ(3u, copy.u16(56));
+    EXPECT_EQ(1u, copy.u16(58));
+    EXPECT_EQ(0u, copy.u64(64));
+    EXPECT_EQ(0u, copy.u64(72));
     EXPECT_EQ(1u, copy.u32(80));
     EXPECT_EQ(1u, copy.u32(84));
 
-    const nlohmann::json devices = dump(sim_).at("logicalDevices");
+    const nlohmann::json devices = testsupport::dumpModel(sim_).at("logicalDevices");
     ASSERT_EQ(3u, devices.size());
     EXPECT_EQ(kDestinationId, devices[2].at("id").get<std::uint64_t>());
     EXPECT_EQ(954u * 2048, devices[2].at("capacity").get<std::uint64_t>());
@@ -237,10 +234,10 @@ TEST_F(CreateCopy, DriverStatuses) {
         const auto result = sim_.runVezer({"-CC", "-a", "1", "-r1", "-d", "3", "4"});
         EXPECT_EQ(std::string("\n\n") + c.message, result.standardOutput) << which;
         EXPECT_EQ(1, result.exitStatus) << which;
-        EXPECT_EQ(1u, arraytests::readRequests(sim_, 4109).size()) << which;
+        EXPECT_EQ(1u, testsupport::readRequests(sim_, 4109).size()) << which;
         EXPECT_EQ(c.creates, commandWrites(sim_, 2).size()) << which;
         EXPECT_EQ(c.copies, commandWrites(sim_, 35).size()) << which;
-        EXPECT_EQ(c.arrays, dump(sim_).at("logicalDevices").size()) << which;
+        EXPECT_EQ(c.arrays, testsupport::dumpModel(sim_).at("logicalDevices").size()) << which;
     }
 }
 
@@ -248,7 +245,7 @@ TEST_F(CreateCopy, DriverStatuses) {
 TEST(CreateCopyForeignSource, RefusedBeforeAnyRequest) {
     testsupport::TempDir dir;
     nlohmann::json model =
-        nlohmann::json::parse(testsupport::readFile(arraytests::scenario("create_disks.json")));
+        nlohmann::json::parse(testsupport::readFile(testsupport::testScenario("create_disks.json")));
     model["logicalDevices"] = nlohmann::json::array(
         {{{"id", 0x4c3eed1ba6990001ull},
           {"deviceRoute", 1},
@@ -271,7 +268,7 @@ TEST(CreateCopyForeignSource, RefusedBeforeAnyRequest) {
     EXPECT_FALSE(requests.empty());
     for (const JournalEntry& request : requests)
         EXPECT_TRUE(request.isReadRequest(4096)) << request.u32(0) << " " << request.u32(32);
-    EXPECT_EQ(1u, dump(sim).at("logicalDevices").size());
+    EXPECT_EQ(1u, testsupport::dumpModel(sim).at("logicalDevices").size());
 }
 
 // One copy runs for both arrays: pausing it from the destination holds both, resuming it from the source

@@ -5,15 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "array_journal_fields.h"
 #include "support/journal.h"
+#include "support/model_dump.h"
 #include "support/simulator.h"
 
 namespace {
 
-using arraytests::dump;
-using arraytests::u16;
-using arraytests::u64;
 using testsupport::commandWrites;
 using testsupport::JournalEntry;
 
@@ -36,11 +33,11 @@ class Split : public ::testing::Test {
         testsupport::clearJournal(sim_);
     }
     std::uint64_t arrayId(std::size_t index) {
-        return dump(sim_).at("logicalDevices").at(index).at("id").get<std::uint64_t>();
+        return testsupport::dumpModel(sim_).at("logicalDevices").at(index).at("id").get<std::uint64_t>();
     }
 
     testsupport::Simulator sim_{
-        testsupport::defaultSimulatorOptions(arraytests::scenario("create_disks.json"))};
+        testsupport::defaultSimulatorOptions(testsupport::testScenario("create_disks.json"))};
 };
 
 TEST_F(Split, MirrorSplitByDefault) {
@@ -54,16 +51,16 @@ TEST_F(Split, MirrorSplitByDefault) {
     EXPECT_EQ(1024u, s.length);
     EXPECT_EQ(1u, s.u32(16));
     EXPECT_EQ(7158u, s.u32(32));
-    EXPECT_EQ(id, u64(s, 36));
-    EXPECT_EQ(1u, u16(s, 44));
-    EXPECT_EQ(1u, u16(s, 46));
+    EXPECT_EQ(id, s.u64(36));
+    EXPECT_EQ(1u, s.u16(44));
+    EXPECT_EQ(1u, s.u16(46));
     EXPECT_EQ(0u, s.u32(52));
     EXPECT_EQ(0u, s.u32(56));
     EXPECT_EQ(0u, s.u32(60));
     EXPECT_EQ(1u, s.u32(64));
     EXPECT_EQ(1u, commandWrites(sim_, 16).size());
 
-    const nlohmann::json devices = dump(sim_).at("logicalDevices");
+    const nlohmann::json devices = testsupport::dumpModel(sim_).at("logicalDevices");
     ASSERT_EQ(5u, devices.size());
     EXPECT_EQ("VOLUME", devices[0].at("level"));
     EXPECT_EQ(kTestDiskId + 1, devices[0].at("elements")[0].at("diskId").get<std::uint64_t>());
@@ -82,16 +79,16 @@ TEST_F(Split, ChosenDisksInElementOrder) {
     ASSERT_EQ(1u, sent.size());
     const JournalEntry& s = sent[0];
     EXPECT_EQ(1536u, s.length);
-    EXPECT_EQ(arrayId(1), u64(s, 36));
+    EXPECT_EQ(arrayId(1), s.u64(36));
     EXPECT_EQ(2u, s.u32(52));
     EXPECT_EQ(2u, s.u32(56));
     EXPECT_EQ(1u, s.u32(60));
     EXPECT_EQ(0u, s.u32(64));
-    EXPECT_EQ(kTestDiskId + 4, u64(s, 68));
-    EXPECT_EQ(4u, u16(s, 76));
-    EXPECT_EQ(kTestDiskId + 6, u64(s, 84));
+    EXPECT_EQ(kTestDiskId + 4, s.u64(68));
+    EXPECT_EQ(4u, s.u16(76));
+    EXPECT_EQ(kTestDiskId + 6, s.u64(84));
 
-    const nlohmann::json devices = dump(sim_).at("logicalDevices");
+    const nlohmann::json devices = testsupport::dumpModel(sim_).at("logicalDevices");
     ASSERT_EQ(5u, devices.size());
     EXPECT_EQ("RAID0", devices[1].at("level"));
     EXPECT_EQ(kTestDiskId + 5, devices[1].at("elements")[1].at("diskId").get<std::uint64_t>());
@@ -137,7 +134,7 @@ TEST_F(Split, RefusedCommandLines) {
     EXPECT_EQ("\n\nerror splitting array, check arguments\n", result.standardOutput);
     EXPECT_EQ(1, result.exitStatus);
     EXPECT_TRUE(commandWrites(sim_, 16).empty());
-    EXPECT_EQ(4u, dump(sim_).at("logicalDevices").size());
+    EXPECT_EQ(4u, testsupport::dumpModel(sim_).at("logicalDevices").size());
 }
 
 // An array behind a drive letter is not split.

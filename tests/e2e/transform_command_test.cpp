@@ -7,15 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "array_journal_fields.h"
 #include "support/journal.h"
+#include "support/model_dump.h"
 #include "support/simulator.h"
 
 namespace {
 
-using arraytests::dump;
-using arraytests::u16;
-using arraytests::u64;
 using testsupport::commandWrites;
 using testsupport::JournalEntry;
 
@@ -59,23 +56,23 @@ TEST_F(Transform, Raid1ToRaid5WithAnAddedDisk) {
     EXPECT_EQ(1536u, t.length);
     EXPECT_EQ(0u, t.u32(16));
     EXPECT_EQ(7157u, t.u32(32));
-    EXPECT_EQ(kArrayId + 2, u64(t, 36));
-    EXPECT_EQ(2u, u16(t, 44));
-    EXPECT_EQ(1u, u16(t, 46));
+    EXPECT_EQ(kArrayId + 2, t.u64(36));
+    EXPECT_EQ(2u, t.u16(44));
+    EXPECT_EQ(1u, t.u16(46));
     EXPECT_EQ(3u, t.u32(52));
     EXPECT_EQ(0u, t.u32(56));
     // The source's 468,000,000 sectors are 228,515.6 MiB: the same size rounds up, keeping the tail.
-    EXPECT_EQ(228516u, u64(t, 64));
+    EXPECT_EQ(228516u, t.u64(64));
     EXPECT_EQ(1u, t.u32(72));
     EXPECT_EQ(3u, t.u32(76));
     EXPECT_EQ(20u, t.u32(88));
     const int members[] = {4, 5, 11};
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(kDefaultDiskId + members[i], u64(t, 156 + 16 * i)) << i;
-    const auto info = arraytests::readRequests(*sim_, 4108);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(kDefaultDiskId + members[i], t.u64(156 + 16 * i)) << i;
+    const auto info = testsupport::readRequests(*sim_, 4108);
     ASSERT_EQ(1u, info.size());
     EXPECT_EQ(7157u, info[0].u32(36));
-    EXPECT_EQ(kArrayId + 2, u64(info[0], 40));
-    EXPECT_EQ(1u, u64(info[0], 68));
+    EXPECT_EQ(kArrayId + 2, info[0].u64(40));
+    EXPECT_EQ(1u, info[0].u64(68));
 
     EXPECT_NE(std::string::npos, row(2).find("RAID1          1 Yes NORMAL    239.6GB NO   0x4c3eed1ba6990002 "
                                              "TRANSFORM    STARTED       00.00"))
@@ -86,7 +83,7 @@ TEST_F(Transform, Raid1ToRaid5WithAnAddedDisk) {
     EXPECT_NE(std::string::npos, row(2).find("RAID5          1 Yes NORMAL    239.6GB NO")) << row(2);
     EXPECT_NE(std::string::npos, row(2).find("no task")) << row(2);
 
-    const nlohmann::json devices = dump(*sim_).at("logicalDevices");
+    const nlohmann::json devices = testsupport::dumpModel(*sim_).at("logicalDevices");
     ASSERT_EQ(3u, devices.size());
     const nlohmann::json& array = devices[1];
     EXPECT_EQ("RAID5", array.at("level"));
@@ -151,9 +148,9 @@ TEST_F(Transform, Raid5GrownInSize) {
     EXPECT_EQ("\n\ntransform started successfully\n", result.standardOutput);
     const auto sent = commandWrites(*sim_, 8);
     ASSERT_EQ(1u, sent.size());
-    EXPECT_EQ(1859665u, u64(sent[0], 64));
+    EXPECT_EQ(1859665u, sent[0].u64(64));
     ctl({"clock", "advance", "400"});
-    const nlohmann::json array = dump(*sim_).at("logicalDevices")[0];
+    const nlohmann::json array = testsupport::dumpModel(*sim_).at("logicalDevices")[0];
     EXPECT_EQ("RAID5", array.at("level"));
     EXPECT_EQ(1859665u * 2048, array.at("capacity").get<std::uint64_t>());
     EXPECT_NE(std::string::npos, row(1).find("RAID5 ")) << row(1);
@@ -161,7 +158,7 @@ TEST_F(Transform, Raid5GrownInSize) {
 }
 
 TEST_F(Transform, Raid0ToRaid10) {
-    start(arraytests::scenario("create_disks.json"));
+    start(testsupport::testScenario("create_disks.json"));
     ASSERT_EQ(0, vezer({"-C", "-r0", "-d", "1", "2", "-s", "1000"}).exitStatus);
     auto result = vezer({"-T", "-a", "1", "-r10", "-d", "1", "2", "3", "4"});
     EXPECT_EQ("\n\ntransform started successfully\n", result.standardOutput);
@@ -169,23 +166,23 @@ TEST_F(Transform, Raid0ToRaid10) {
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ(7158u, sent[0].u32(32));
     EXPECT_EQ(4u, sent[0].u32(52));
-    EXPECT_EQ(954u, u64(sent[0], 64));
+    EXPECT_EQ(954u, sent[0].u64(64));
     EXPECT_EQ(2u, sent[0].u32(72));
     EXPECT_EQ(2u, sent[0].u32(76));
     EXPECT_EQ(0u, sent[0].u32(88));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(kTestDiskId + 1 + i, u64(sent[0], 156 + 16 * i)) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(kTestDiskId + 1 + i, sent[0].u64(156 + 16 * i)) << i;
     EXPECT_NE(std::string::npos, row(1).find("RAID0 ")) << row(1);
     EXPECT_NE(std::string::npos, row(1).find("TRANSFORM")) << row(1);
     ctl({"clock", "advance", "400"});
     EXPECT_NE(std::string::npos, row(1).find("RAID10 ")) << row(1);
-    const nlohmann::json array = dump(*sim_).at("logicalDevices")[0];
+    const nlohmann::json array = testsupport::dumpModel(*sim_).at("logicalDevices")[0];
     EXPECT_EQ(2u, array.at("firstCount").get<std::uint32_t>());
     EXPECT_EQ(2u, array.at("secondCount").get<std::uint32_t>());
 }
 
 // RAID50 leaves out the disks beyond whole sub-members.
 TEST_F(Transform, Raid50SendsWholeSubMembers) {
-    start(arraytests::scenario("create_disks.json"));
+    start(testsupport::testScenario("create_disks.json"));
     ASSERT_EQ(0, vezer({"-C", "-r1", "-d", "1", "2", "-s", "1000", "-ns"}).exitStatus);
     auto result = vezer({"-T", "-a", "1", "-r50", "-sub", "3", "-d", "1", "2", "3", "4", "5", "6", "7"});
     EXPECT_EQ("\n\ntransform started successfully\n", result.standardOutput);
@@ -194,7 +191,7 @@ TEST_F(Transform, Raid50SendsWholeSubMembers) {
     EXPECT_EQ(6u, sent[0].u32(52));
     EXPECT_EQ(2u, sent[0].u32(72));
     EXPECT_EQ(3u, sent[0].u32(76));
-    EXPECT_EQ(0u, u64(sent[0], 156 + 16 * 6));
+    EXPECT_EQ(0u, sent[0].u64(156 + 16 * 6));
 }
 
 TEST_F(Transform, RefusedCommandLines) {
@@ -274,7 +271,7 @@ TEST_F(Transform, DriverStatuses) {
         EXPECT_EQ(std::string("\n\n") + c.message, result.standardOutput) << c.code << " " << c.status;
         EXPECT_EQ(1, result.exitStatus) << c.code << " " << c.status;
     }
-    EXPECT_EQ(3u, dump(*sim_).at("logicalDevices").size());
+    EXPECT_EQ(3u, testsupport::dumpModel(*sim_).at("logicalDevices").size());
 }
 
 }  // namespace
