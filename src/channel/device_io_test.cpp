@@ -10,6 +10,7 @@
 
 #include "channel/kxtl.h"
 #include "platform/device_frame.h"
+#include "support/console_capture.h"
 #include "support/device_test_server.h"
 
 namespace {
@@ -151,10 +152,10 @@ TEST_F(DeviceIoTest, RefusedStartsPrintTheErrorAndFail) {
     KXTL_CloseDevice(handle);
     TrackedBlock block(64);
 
-    testing::internal::CaptureStdout();
+    testsupport::ConsoleCapture capture;
     const std::uint32_t readStatus = KXTL_DeviceIo(KXTL_READ, handle, block.get(), 0, 64);
     const std::uint32_t writeStatus = KXTL_DeviceIo(KXTL_WRITE, handle, block.get(), 0, 64);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = capture.text();
     EXPECT_EQ(KX_STS_FAILURE, readStatus);
     EXPECT_EQ(KX_STS_FAILURE, writeStatus);
     EXPECT_EQ("Read from file failed, error=6\nWrite to file failed, error=6\n", printed);
@@ -173,18 +174,20 @@ TEST_F(DeviceIoTest, ABrokenOrVanishedDriverFailsCleanly) {
         const std::uint32_t handle = openConfig();
         ASSERT_NE(0u, handle);
         EXPECT_EQ(KX_STS_FAILURE, KXTL_DeviceIo(KXTL_READ, handle, block.get(), offset, 1000)) << offset;
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(KX_STS_FAILURE, KXTL_DeviceIo(KXTL_READ, handle, block.get(), 0, 1000)) << offset;
-        EXPECT_EQ("Read from file failed, error=31\n", testing::internal::GetCapturedStdout()) << offset;
+        {
+            testsupport::ConsoleCapture capture;
+            EXPECT_EQ(KX_STS_FAILURE, KXTL_DeviceIo(KXTL_READ, handle, block.get(), 0, 1000)) << offset;
+            EXPECT_EQ("Read from file failed, error=31\n", capture.text()) << offset;
+        }
         KXTL_CloseDevice(handle);
     }
 
     const std::uint32_t handle = openConfig();
     ASSERT_NE(0u, handle);
     server_.stop();
-    testing::internal::CaptureStdout();
+    testsupport::ConsoleCapture capture;
     EXPECT_EQ(KX_STS_FAILURE, KXTL_DeviceIo(KXTL_WRITE, handle, block.get(), 0, 1000));
-    EXPECT_EQ("Write to file failed, error=31\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("Write to file failed, error=31\n", capture.text());
     KXTL_CloseDevice(handle);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "channel/kxtl.h"
+#include "support/console_capture.h"
 
 namespace {
 
@@ -142,9 +143,12 @@ TEST(TrackedAlloc, ReportListsEveryEntryInSlotOrder) {
     const std::uint32_t before = KXTL_AllocCount();
     void* first = KXTL_Alloc(4096, "KX_ApiSendMessage");
     void* second = KXTL_Alloc(69632, "KX_Core::KX_GetConfig");
-    testing::internal::CaptureStdout();
-    KXTL_AllocReport();
-    const std::string report = testing::internal::GetCapturedStdout();
+    std::string report;
+    {
+        testsupport::ConsoleCapture capture;
+        KXTL_AllocReport();
+        report = capture.text();
+    }
 
     char expected[256];
     std::snprintf(expected, sizeof(expected),

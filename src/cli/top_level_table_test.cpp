@@ -5,12 +5,12 @@
 #include <string>
 
 #include "frontend/option_table.h"
-#include "frontend/stdout_capture_for_tests.h"
+#include "support/console_capture.h"
 
 namespace {
 
 std::string capturePrinted(void (*body)(int*), int* result) {
-    StdoutCapture capture;
+    testsupport::ConsoleCapture capture;
     body(result);
     return capture.text();
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frontend/output.h"
-#include "frontend/stdout_capture_for_tests.h"
+#include "support/console_capture.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ const OptionTable kSampleTable = makeOptionTable(kSample, 48);
 // Runs body with standard output sent to a file, and returns what was printed.
 template <typename Body>
 std::string capturePrinted(Body body) {
-    StdoutCapture capture;
+    testsupport::ConsoleCapture capture;
     body();
     return capture.text();
 }

@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "frontend/stdout_capture_for_tests.h"
+#include "support/console_capture.h"
 #include "frontend/time_line.h"
 #include "support/process_runner.h"
 
@@ -21,7 +21,7 @@ class OutputTest : public ::testing::Test {
     std::string console() { return capture_.text(); }
 
     testsupport::TempDir dir_;
-    StdoutCapture capture_;  // the console side of print, to compare with the log file
+    testsupport::ConsoleCapture capture_;  // the console side of print, to compare with the log file
 };
 
 const char* const kWords[] = {"vezer", "-log", "x.txt", "-M", "-qa"};

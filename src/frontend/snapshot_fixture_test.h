@@ -12,6 +12,7 @@
 
 #include "config/snapshot.h"
 #include "frontend/manage_request.h"
+#include "support/console_capture.h"
 
 namespace testfixture {
 
@@ -66,13 +67,12 @@ class SnapshotRequestTest : public testing::Test {
     ManageRequest request_;
 };
 
-// Runs body and returns what it printed to standard output.
+// Runs body and returns what it printed to the console.
 template <typename Body>
 std::string printed(Body body) {
-    testing::internal::CaptureStdout();
+    testsupport::ConsoleCapture capture;
     body();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
+    return capture.text();
 }
 
 }  // namespace testfixture

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/stdout_capture_for_tests.h"
+#include "support/console_capture.h"
 #include "support/process_runner.h"
 
 namespace {
@@ -18,7 +18,7 @@ struct Outcome {
 
 Outcome parseWords(const std::vector<const char*>& words, const char* configPath = "/nonexistent/vezer.cfg") {
     Outcome outcome;
-    StdoutCapture capture;
+    testsupport::ConsoleCapture capture;
     clearSeenOptions();
     outcome.result = parseFollowSettings(static_cast<std::int32_t>(words.size()), words.data(), configPath,
                                          &outcome.settings);
@@ -112,7 +112,7 @@ TEST(FollowSettings, MailSettingsMustBeCompleteAndOnOneLine) {
         {"a", "s", "f", 1, ""},
     };
     for (const auto& c : cases) {
-        StdoutCapture capture;
+        testsupport::ConsoleCapture capture;
         EXPECT_EQ(checkMailSettings(c.address, c.server, c.from), c.result) << c.printed;
         EXPECT_EQ(capture.text(), c.printed);
     }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/stdout_capture_for_tests.h"
+#include "support/console_capture.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST(MailConfig, OnlyTheFirst131CharactersOfALineCount) {
 }
 
 TEST(MailConfig, MissingFileIsReported) {
-    StdoutCapture capture;
+    testsupport::ConsoleCapture capture;
     MailConfigValues values;
     EXPECT_EQ(readMailConfigFile("/nonexistent/dir/vezer.cfg", &values), 0);
     EXPECT_EQ(capture.text(), "config file /nonexistent/dir/vezer.cfg not found\n");

@@ -13,8 +13,19 @@ void consoleUseLineBuffering() {
     std::setvbuf(stdout, buffer, _IOLBF, sizeof buffer);
 }
 
+namespace {
+ConsoleSink* installedSink = nullptr;
+}  // namespace
+
+ConsoleSink* setConsoleSink(ConsoleSink* sink) {
+    ConsoleSink* previous = installedSink;
+    installedSink = sink;
+    return previous;
+}
+
 long consoleWrite(const char* text, std::size_t length) {
     if (length == 0) return 0;
+    if (installedSink != nullptr) return installedSink->write(text, length);
     const std::size_t written = std::fwrite(text, 1, length, stdout);
     if (written != length) return -1;
     return static_cast<long>(written);

@@ -21,8 +21,22 @@ void consoleUseLineBuffering();
 // so that everything after it (the log file copy above all) still happens.
 void consoleIgnoreBrokenPipe();
 
-// Writes length bytes to standard output. Returns the count written, or -1 on failure.
+// Writes length bytes to standard output, or to the console sink while one is installed. Returns the count
+// written, or -1 on failure.
 long consoleWrite(const char* text, std::size_t length);
+
+// What receives the console's text in place of standard output: tests install one to compare what the
+// tool printed, from whichever layer printed it. Its write returns what consoleWrite returns.
+class ConsoleSink {
+  public:
+    virtual long write(const char* text, std::size_t length) = 0;
+
+  protected:
+    ~ConsoleSink() = default;
+};
+
+// Installs sink (nullptr: standard output again) and returns the one it replaces.
+ConsoleSink* setConsoleSink(ConsoleSink* sink);
 
 // When a key press is waiting on the console, consumes it and returns true; otherwise returns false at
 // once, without blocking. Returns false when standard input is not a console.

@@ -10,7 +10,7 @@
 
 #include "channel/os_mapping.h"
 #include "cli/report/versions_report.h"
-#include "frontend/stdout_capture_for_tests.h"
+#include "support/console_capture.h"
 #include "support/model_dump.h"
 #include "support/process_runner.h"
 #include "support/simulator.h"
@@ -90,7 +90,7 @@ TEST_F(OsMapTest, VolumesSystemArrayAndMountedArrays) {
     EXPECT_EQ(std::vector<int>{2}, arraysOf("C:"));
     EXPECT_EQ(std::vector<int>{1}, arraysOf("D:"));
     {
-        StdoutCapture capture;
+        testsupport::ConsoleCapture capture;
         EXPECT_EQ(-1, KX_VolumeDiskNumbers("Q:", disks));
         EXPECT_EQ("Invalid Handle\n", capture.text());
     }
@@ -162,7 +162,7 @@ TEST_F(OsMapTest, SeventeenExtentsAreCutToSixteen) {
 
 TEST_F(OsMapTest, VersionsBlockShowsTheDriverFileOfTheHost) {
     start();
-    StdoutCapture capture;
+    testsupport::ConsoleCapture capture;
     versionsBlock();
     versionsBlock();
     EXPECT_EQ("<VERSIONS>\n\nvezer:  6.2.0-00060\nrorudo: 6.2.0.60\n<VERSIONS>\n\nvezer:  6.2.0-00060\n",
@@ -171,14 +171,14 @@ TEST_F(OsMapTest, VersionsBlockShowsTheDriverFileOfTheHost) {
 
 TEST_F(OsMapTest, DriverFileWithOnlyProductVersionWithABlank) {
     start({{"driverVersion", "6.3.1.7"}, {"driverVersionKey", "Product Version"}});
-    StdoutCapture capture;
+    testsupport::ConsoleCapture capture;
     versionsBlock();
     EXPECT_EQ("<VERSIONS>\n\nvezer:  6.2.0-00060\nrorudo: 6.3.1.7\n", capture.text());
 }
 
 TEST_F(OsMapTest, NoDriverFileNoDriverLine) {
     start({{"driverFile", false}});
-    StdoutCapture capture;
+    testsupport::ConsoleCapture capture;
     versionsBlock();
     EXPECT_EQ("<VERSIONS>\n\nvezer:  6.2.0-00060\n", capture.text());
 }
@@ -218,7 +218,7 @@ TEST_F(OsMapTest, MappingTakenOnceAnswersAsTheSingleLookUps) {
         start(h.host, h.hidden);
         KX_OsMapping mapping;
         {
-            StdoutCapture quiet;
+            testsupport::ConsoleCapture quiet;
             KX_TakeOsMappingLocked(1, &mapping);
             EXPECT_EQ("", quiet.text()) << h.what;
         }
@@ -228,13 +228,13 @@ TEST_F(OsMapTest, MappingTakenOnceAnswersAsTheSingleLookUps) {
             std::uint32_t singleDrive = 0, takenDrive = 0, singleSystem = 0, takenSystem = 0;
             std::string singleText, takenText;
             {
-                StdoutCapture capture;
+                testsupport::ConsoleCapture capture;
                 singleDrive = KX_PhysicalDriveOfArray(1, array, single, sizeof single);
                 singleSystem = KX_IsSystemArray(1, array);
                 singleText = capture.text();
             }
             {
-                StdoutCapture capture;
+                testsupport::ConsoleCapture capture;
                 takenDrive = KX_PhysicalDriveOfArrayIn(mapping, array, taken, sizeof taken);
                 takenSystem = KX_IsSystemArrayIn(mapping, array);
                 takenText = capture.text();

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "frontend/stdout_capture_for_tests.h"
+#include "support/console_capture.h"
 #include "platform/pe_image_fixture_test.h"
 #include "support/process_runner.h"
 
@@ -47,7 +47,7 @@ TEST_F(VersionsReportTest, BlockPrintsTheDriverLineOnlyOnce) {
     writeDriver("rorudo.sys",
                 pe_fixture::peImage(pe_fixture::versionBlock(
                     {{"ProductName", "rorudo"}, {"ProductVersion", "6.2.0.60"}}, "040904b0", true)));
-    StdoutCapture capture;
+    testsupport::ConsoleCapture capture;
     versionsBlock();
     versionsBlock();
     EXPECT_EQ("<VERSIONS>\n\nvezer:  6.2.0-00060\nrorudo: 6.2.0.60\n<VERSIONS>\n\nvezer:  6.2.0-00060\n",
@@ -86,7 +86,7 @@ TEST_F(VersionsReportTest, DriverVersionComesFromTheStringTableThatExists) {
 
 TEST_F(VersionsReportTest, MissingDriverOrHostLeavesUnknownAndNoLine) {
     EXPECT_EQ("Unknown", driverVersionText());
-    StdoutCapture capture;
+    testsupport::ConsoleCapture capture;
     versionsBlock();
     EXPECT_EQ("<VERSIONS>\n\nvezer:  6.2.0-00060\n", capture.text());
 }
