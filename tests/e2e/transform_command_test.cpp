@@ -149,7 +149,13 @@ TEST_F(Transform, Raid5GrownInSize) {
     const auto sent = commandWrites(*sim_, 8);
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ(1859665u, sent[0].u64(64));
-    ctl({"clock", "advance", "400"});
+    EXPECT_NE(std::string::npos, row(1).find("RAID5          0 No  NORMAL      1.9TB NO   0x4c3eed1ba6990001 "
+                                             "TRANSFORM    STARTED       00.00"))
+        << row(1);
+    ctl({"clock", "advance", "100"});
+    EXPECT_NE(std::string::npos, row(1).find("1.9TB NO   0x4c3eed1ba6990001 TRANSFORM    STARTED       25.00"))
+        << row(1);
+    ctl({"clock", "advance", "300"});
     const nlohmann::json array = testsupport::dumpModel(*sim_).at("logicalDevices")[0];
     EXPECT_EQ("RAID5", array.at("level"));
     EXPECT_EQ(1859665u * 2048, array.at("capacity").get<std::uint64_t>());
@@ -172,9 +178,13 @@ TEST_F(Transform, Raid0ToRaid10) {
     EXPECT_EQ(0u, sent[0].u32(88));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(kTestDiskId + 1 + i, sent[0].u64(156 + 16 * i)) << i;
     EXPECT_NE(std::string::npos, row(1).find("RAID0 ")) << row(1);
-    EXPECT_NE(std::string::npos, row(1).find("TRANSFORM")) << row(1);
-    ctl({"clock", "advance", "400"});
-    EXPECT_NE(std::string::npos, row(1).find("RAID10 ")) << row(1);
+    EXPECT_NE(std::string::npos, row(1).find("TRANSFORM    STARTED       00.00")) << row(1);
+    ctl({"clock", "advance", "100"});
+    EXPECT_NE(std::string::npos, row(1).find("RAID0          0 No  NORMAL      1.0GB NO ")) << row(1);
+    EXPECT_NE(std::string::npos, row(1).find("TRANSFORM    STARTED       25.00")) << row(1);
+    ctl({"clock", "advance", "300"});
+    EXPECT_NE(std::string::npos, row(1).find("RAID10          0 No  NORMAL      1.0GB NO ")) << row(1);
+    EXPECT_NE(std::string::npos, row(1).find("no task")) << row(1);
     const nlohmann::json array = testsupport::dumpModel(*sim_).at("logicalDevices")[0];
     EXPECT_EQ(2u, array.at("firstCount").get<std::uint32_t>());
     EXPECT_EQ(2u, array.at("secondCount").get<std::uint32_t>());
