@@ -1,6 +1,6 @@
 #include "api/status_names.h"
 
-#include "channel/fixed_text.h"
+#include "platform/fixed_text.h"
 
 namespace {
 

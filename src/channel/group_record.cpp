@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "channel/fixed_text.h"
+#include "platform/fixed_text.h"
 #include "channel/le_bytes.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "channel/fixed_text.h"
+#include "platform/fixed_text.h"
 #include "channel/kxtl.h"
 #include "channel/le_bytes.h"
 

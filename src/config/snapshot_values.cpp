@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "channel/fixed_text.h"
+#include "platform/fixed_text.h"
 
 namespace {
 

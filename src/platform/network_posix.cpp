@@ -11,18 +11,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/fixed_text.h"
 #include "platform/platform.h"
 
 namespace platform {
 namespace {
-
-void copyBounded(char* buffer, std::size_t capacity, const char* text) {
-    if (capacity == 0) return;
-    std::size_t length = std::strlen(text);
-    if (length > capacity - 1) length = capacity - 1;
-    std::memcpy(buffer, text, length);
-    buffer[length] = '\0';
-}
 
 bool setTimeouts(int fd, std::uint32_t milliseconds) {
     timeval limit{};
@@ -81,9 +74,9 @@ bool localCanonicalHostName(char* buffer, std::size_t capacity) {
     addrinfo* found = nullptr;
     if (getaddrinfo(host, nullptr, &hints, &found) == 0 && found != nullptr &&
         found->ai_canonname != nullptr && found->ai_canonname[0] != '\0') {
-        copyBounded(buffer, capacity, found->ai_canonname);
+        KX_CopyFixedText(buffer, capacity, found->ai_canonname);
     } else {
-        copyBounded(buffer, capacity, host);
+        KX_CopyFixedText(buffer, capacity, host);
     }
     if (found != nullptr) freeaddrinfo(found);
     return true;

@@ -7,18 +7,11 @@
 
 #include <cstring>
 
+#include "platform/fixed_text.h"
 #include "platform/platform.h"
 
 namespace platform {
 namespace {
-
-void copyBounded(char* buffer, std::size_t capacity, const char* text) {
-    if (capacity == 0) return;
-    std::size_t length = std::strlen(text);
-    if (length > capacity - 1) length = capacity - 1;
-    std::memcpy(buffer, text, length);
-    buffer[length] = '\0';
-}
 
 // Windows sockets version 1.1 offers everything used here; it is started once and kept for the process.
 bool startSockets() {
@@ -76,7 +69,7 @@ bool localCanonicalHostName(char* buffer, std::size_t capacity) {
     char name[256] = {};
     if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return false;
     const hostent* host = gethostbyname(name);
-    copyBounded(buffer, capacity, host != nullptr && host->h_name != nullptr ? host->h_name : name);
+    KX_CopyFixedText(buffer, capacity, host != nullptr && host->h_name != nullptr ? host->h_name : name);
     return true;
 }
 

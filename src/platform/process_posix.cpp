@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/fixed_text.h"
 #include "platform/platform.h"
 
 extern char** environ;
@@ -24,14 +25,6 @@ void reapChildrenAutomatically() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGCHLD, &action, nullptr);
     done = true;
-}
-
-void copyBounded(char* buffer, std::size_t capacity, const char* text) {
-    if (capacity == 0) return;
-    std::size_t length = std::strlen(text);
-    if (length > capacity - 1) length = capacity - 1;
-    std::memcpy(buffer, text, length);
-    buffer[length] = '\0';
 }
 
 }  // namespace
@@ -63,7 +56,7 @@ bool executableDirectory(char* buffer, std::size_t capacity) {
     if (slash == nullptr) return false;
     slash[1] = '\0';
     if (std::strlen(path) > capacity - 1) return false;
-    copyBounded(buffer, capacity, path);
+    KX_CopyFixedText(buffer, capacity, path);
     return true;
 }
 
@@ -72,7 +65,7 @@ bool computerName(char* buffer, std::size_t capacity) {
     buffer[0] = '\0';
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') return false;
-    copyBounded(buffer, capacity, host);
+    KX_CopyFixedText(buffer, capacity, host);
     return true;
 }
 

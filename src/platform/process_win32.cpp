@@ -4,18 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "platform/fixed_text.h"
 #include "platform/platform.h"
 
 namespace platform {
 namespace {
-
-void copyBounded(char* buffer, std::size_t capacity, const char* text) {
-    if (capacity == 0) return;
-    std::size_t length = std::strlen(text);
-    if (length > capacity - 1) length = capacity - 1;
-    std::memcpy(buffer, text, length);
-    buffer[length] = '\0';
-}
 
 // Quotes one argument the way the C runtime splits a command line back into words, so that each word
 // arrives as it was given, blanks and quotes included.
@@ -81,7 +74,7 @@ bool executableDirectory(char* buffer, std::size_t capacity) {
     if (slash == nullptr) return false;
     slash[1] = '\0';
     if (std::strlen(path) > capacity - 1) return false;
-    copyBounded(buffer, capacity, path);
+    KX_CopyFixedText(buffer, capacity, path);
     return true;
 }
 
@@ -91,7 +84,7 @@ bool computerName(char* buffer, std::size_t capacity) {
     char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD size = sizeof name;
     if (!GetComputerNameA(name, &size) || name[0] == '\0') return false;
-    copyBounded(buffer, capacity, name);
+    KX_CopyFixedText(buffer, capacity, name);
     return true;
 }
 

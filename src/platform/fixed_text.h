@@ -1,4 +1,4 @@
-// The one bounded copy of text into a fixed-size field.
+// The one bounded copy of text into a fixed-size field, for every layer (the platform backends too).
 #pragma once
 
 #include <cstddef>
