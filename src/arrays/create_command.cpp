@@ -8,7 +8,6 @@
 #include "arrays/create_steps.h"
 #include "arrays/help_pages.h"
 #include "channel/kx_status.h"
-#include "channel/le_bytes.h"
 #include "config/snapshot.h"
 #include "frontend/option_table.h"
 #include "frontend/output.h"
