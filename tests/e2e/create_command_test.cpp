@@ -13,6 +13,9 @@
 
 namespace {
 
+using testsupport::kCreateRequest;
+using testsupport::kRequestHeader;
+
 constexpr std::uint64_t kDiskIdBase = 0x5000000000000000ull;  // create_disks.json: disk n has id base + n
 
 std::vector<std::string> withCreate(std::vector<std::string> words) {
@@ -205,14 +208,12 @@ const LevelCase kLevelCases[] = {
      "RAID60"},
 };
 
-void expectDiskEntries(const testsupport::JournalEntry& write, std::size_t at, const std::vector<int>& disks,
-                       const char* name) {
+void expectDiskEntries(const testsupport::JournalEntry& write, const testsupport::DeviceEntries& entries,
+                       const std::vector<int>& disks, const char* name) {
     for (std::size_t i = 0; i < disks.size(); ++i) {
-        const std::size_t entry = at + 16 * i;
-        EXPECT_EQ(kDiskIdBase + static_cast<std::uint64_t>(disks[i]), write.u64(entry))
-            << name << " disk " << i;
-        EXPECT_EQ(static_cast<std::uint64_t>(disks[i]), write.u16(entry + 8)) << name << " disk " << i;
-        EXPECT_EQ(0u, write.u16(entry + 10)) << name << " disk " << i;
+        EXPECT_FIELD(write, entries.id(i), kDiskIdBase + static_cast<std::uint64_t>(disks[i])) << name;
+        EXPECT_FIELD(write, entries.device(i), static_cast<std::uint64_t>(disks[i])) << name;
+        EXPECT_FIELD(write, entries.route(i), 0u) << name;
     }
 }
 
@@ -230,34 +231,35 @@ TEST(CreateCommand, EveryLevelCreatesItsArray) {
         const testsupport::JournalEntry& w = creates[0];
         const std::size_t members = c.members.size();
         EXPECT_EQ((members * 16 + 1535) / 512 * 512, w.data.size()) << c.name;
-        EXPECT_EQ(0u, w.u32(16)) << c.name;
-        EXPECT_EQ(c.type, w.u32(32)) << c.name;
-        EXPECT_EQ(members, w.u32(36)) << c.name;
-        EXPECT_EQ(c.spares.size(), w.u32(40)) << c.name;
-        EXPECT_EQ(c.cache, w.u32(44)) << c.name;
-        EXPECT_EQ(c.options, w.u32(48)) << c.name;
-        EXPECT_EQ(c.size, w.u64(52)) << c.name;
+        EXPECT_FIELD(w, kRequestHeader.callerWord, 0u) << c.name;
+        EXPECT_FIELD(w, kCreateRequest.type, c.type) << c.name;
+        EXPECT_FIELD(w, kCreateRequest.memberCount, members) << c.name;
+        EXPECT_FIELD(w, kCreateRequest.spareCount, c.spares.size()) << c.name;
+        EXPECT_FIELD(w, kCreateRequest.cacheBits, c.cache) << c.name;
+        EXPECT_FIELD(w, kCreateRequest.optionBits, c.options) << c.name;
+        EXPECT_FIELD(w, kCreateRequest.size, c.size) << c.name;
         if (c.preferredId != 0) {
-            EXPECT_EQ(c.preferredId, w.u64(60)) << c.name;
+            EXPECT_FIELD(w, kCreateRequest.arrayId, c.preferredId) << c.name;
         }
-        EXPECT_NE(0u, w.u64(60)) << c.name;
-        EXPECT_EQ(c.legs, w.u32(68)) << c.name;
-        EXPECT_EQ(c.width, w.u32(72)) << c.name;
-        EXPECT_EQ(0u, w.u32(76)) << c.name;
-        EXPECT_EQ(0u, w.u32(80)) << c.name;
-        EXPECT_EQ(c.priority, w.u32(84)) << c.name;
-        EXPECT_EQ(c.arrayName, w.text(88, 32)) << c.name;
-        expectDiskEntries(w, 120, c.spares, c.name);
-        expectDiskEntries(w, 184, c.members, c.name);
+        const std::uint64_t arrayId = w.value(kCreateRequest.arrayId);
+        EXPECT_NE(0u, arrayId) << c.name;
+        EXPECT_FIELD(w, kCreateRequest.legs, c.legs) << c.name;
+        EXPECT_FIELD(w, kCreateRequest.width, c.width) << c.name;
+        EXPECT_FIELD(w, kCreateRequest.zero76, 0u) << c.name;
+        EXPECT_FIELD(w, kCreateRequest.zero80, 0u) << c.name;
+        EXPECT_FIELD(w, kCreateRequest.priority, c.priority) << c.name;
+        EXPECT_FIELD(w, kCreateRequest.name, c.arrayName) << c.name;
+        expectDiskEntries(w, kCreateRequest.spares, c.spares, c.name);
+        expectDiskEntries(w, kCreateRequest.members, c.members, c.name);
 
         const nlohmann::json arrays = testsupport::dumpModel(sim).at("logicalDevices");
         ASSERT_EQ(1u, arrays.size()) << c.name;
         EXPECT_EQ(c.size * 2048, arrays[0].at("capacity").get<std::uint64_t>()) << c.name;
-        EXPECT_EQ(w.u64(60), arrays[0].at("id").get<std::uint64_t>()) << c.name;
+        EXPECT_EQ(arrayId, arrays[0].at("id").get<std::uint64_t>()) << c.name;
 
         const auto query = sim.runVezer({"-M", "-qa"});
         char id[32];
-        std::snprintf(id, sizeof id, "0x%016llx", static_cast<unsigned long long>(w.u64(60)));
+        std::snprintf(id, sizeof id, "0x%016llx", static_cast<unsigned long long>(arrayId));
         const std::string& out = query.standardOutput;
         const std::size_t row = out.find(id);
         ASSERT_NE(std::string::npos, row) << c.name << "\n" << out;
@@ -284,7 +286,7 @@ TEST(CreateCommand, MaxSizeAndSizesShown) {
     result = sim.runVezer({"-C", "-r0", "-d", "1", "2", "-ps", "50", "-ms"});
     EXPECT_EQ("\n\nSize ignored, using percent size\ncreated successfully\n", result.standardOutput);
     ASSERT_EQ(1u, testsupport::commandWrites(sim, 2).size());
-    EXPECT_EQ(2048u, testsupport::commandWrites(sim, 2)[0].u64(52));
+    EXPECT_FIELD(testsupport::commandWrites(sim, 2)[0], kCreateRequest.size, 2048u);
 
     // --size after a percentage is ignored with a notice; before it, silently.
     result = sim.runVezer({"-C", "-r1", "-d", "3", "4", "-ps", "10", "-s", "1000"});
@@ -297,9 +299,9 @@ TEST(CreateCommand, MaxSizeAndSizesShown) {
               result.standardOutput);
     const auto creates = testsupport::commandWrites(sim, 2);
     ASSERT_EQ(4u, creates.size());
-    EXPECT_EQ(204u, creates[1].u64(52));
-    EXPECT_EQ(204u, creates[2].u64(52));
-    EXPECT_EQ(2048u, creates[3].u64(52));
+    EXPECT_FIELD(creates[1], kCreateRequest.size, 204u);
+    EXPECT_FIELD(creates[2], kCreateRequest.size, 204u);
+    EXPECT_FIELD(creates[3], kCreateRequest.size, 2048u);
 }
 
 // Command lines the tool refuses before anything is created, on the default scenario (arrays 1-3 on disks

@@ -15,6 +15,10 @@ namespace {
 
 using testsupport::commandWrites;
 using testsupport::JournalEntry;
+using testsupport::kCopyRequest;
+using testsupport::kCreateRequest;
+using testsupport::kReadRequest;
+using testsupport::kRequestHeader;
 
 constexpr std::uint64_t kTestDiskId = 0x5000000000000000ull;  // create_disks.json: disk n is this + n
 constexpr std::uint64_t kSourceId = 0x4c3eed1ba6990001ull;
@@ -69,7 +73,7 @@ class CreateCopy : public ::testing::Test {
                   sim_.runVezer(words).standardOutput);
         const auto copies = commandWrites(sim_, 35);
         ASSERT_EQ(1u, copies.size());
-        EXPECT_EQ(unlink ? 1u : 0u, copies[0].u32(80));
+        EXPECT_FIELD(copies[0], kCopyRequest.unlink, unlink ? 1u : 0u);
 
         // Both arrays run the copy, at the pace of array 2's initialisation.
         const auto running = [](const std::string& progress) {
@@ -111,29 +115,29 @@ TEST_F(CreateCopy, Raid1OntoNewDisks) {
     const auto creates = commandWrites(sim_, 2);
     ASSERT_EQ(1u, creates.size());
     const JournalEntry& c = creates[0];
-    EXPECT_EQ(7158u, c.u32(32));
-    EXPECT_EQ(0x9000u, c.u32(48));
-    EXPECT_EQ(954u, c.u64(52));  // the source's size
-    EXPECT_EQ(kDestinationId, c.u64(60));
-    EXPECT_EQ(1u, c.u32(84));
-    EXPECT_EQ("A,copy", c.text(88, 32));
-    EXPECT_EQ(kTestDiskId + 3, c.u64(184));
-    EXPECT_EQ(kTestDiskId + 4, c.u64(200));
+    EXPECT_FIELD(c, kCreateRequest.type, 7158u);
+    EXPECT_FIELD(c, kCreateRequest.optionBits, 0x9000u);
+    EXPECT_FIELD(c, kCreateRequest.size, 954u);  // the source's size
+    EXPECT_FIELD(c, kCreateRequest.arrayId, kDestinationId);
+    EXPECT_FIELD(c, kCreateRequest.priority, 1u);
+    EXPECT_FIELD(c, kCreateRequest.name, "A,copy");
+    EXPECT_FIELD(c, kCreateRequest.members.id(0), kTestDiskId + 3);
+    EXPECT_FIELD(c, kCreateRequest.members.id(1), kTestDiskId + 4);
 
     const auto copies = commandWrites(sim_, 35);
     ASSERT_EQ(1u, copies.size());
     const JournalEntry& copy = copies[0];
     EXPECT_EQ(1024u, copy.length);
-    EXPECT_EQ(0u, copy.u32(16));
-    EXPECT_EQ(kSourceId, copy.u64(32));
-    EXPECT_EQ(1u, copy.u16(40));
-    EXPECT_EQ(kDestinationId, copy.u64(48));
-    EXPECT_EQ(3u, copy.u16(56));
-    EXPECT_EQ(1u, copy.u16(58));
-    EXPECT_EQ(0u, copy.u64(64));
-    EXPECT_EQ(0u, copy.u64(72));
-    EXPECT_EQ(1u, copy.u32(80));
-    EXPECT_EQ(1u, copy.u32(84));
+    EXPECT_FIELD(copy, kRequestHeader.callerWord, 0u);
+    EXPECT_FIELD(copy, kCopyRequest.sourceId, kSourceId);
+    EXPECT_FIELD(copy, kCopyRequest.sourceDevice, 1u);
+    EXPECT_FIELD(copy, kCopyRequest.destinationId, kDestinationId);
+    EXPECT_FIELD(copy, kCopyRequest.destinationDevice, 3u);
+    EXPECT_FIELD(copy, kCopyRequest.destinationRoute, 1u);
+    EXPECT_FIELD(copy, kCopyRequest.start, 0u);
+    EXPECT_FIELD(copy, kCopyRequest.length, 0u);
+    EXPECT_FIELD(copy, kCopyRequest.unlink, 1u);
+    EXPECT_FIELD(copy, kCopyRequest.priority, 1u);
 
     const nlohmann::json devices = testsupport::dumpModel(sim_).at("logicalDevices");
     ASSERT_EQ(3u, devices.size());
@@ -267,7 +271,8 @@ TEST(CreateCopyForeignSource, RefusedBeforeAnyRequest) {
     const auto requests = testsupport::requestWrites(sim);
     EXPECT_FALSE(requests.empty());
     for (const JournalEntry& request : requests)
-        EXPECT_TRUE(request.isReadRequest(4096)) << request.u32(0) << " " << request.u32(32);
+        EXPECT_TRUE(request.isReadRequest(4096))
+            << "command " << request.command() << ", read code " << request.value(kReadRequest.code);
     EXPECT_EQ(1u, testsupport::dumpModel(sim).at("logicalDevices").size());
 }
 

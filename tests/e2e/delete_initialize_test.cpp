@@ -15,6 +15,9 @@
 namespace {
 
 using testsupport::commandWrites;
+using testsupport::kDeleteRequest;
+using testsupport::kInitializeRequest;
+using testsupport::kRequestHeader;
 
 constexpr std::uint64_t kDiskBase = 0x5000000000000000ull;   // disk n has id kDiskBase + n
 constexpr std::uint64_t kArrayBase = 0x4c00000000000000ull;  // array n has id kArrayBase + n
@@ -56,12 +59,12 @@ TEST_F(DeleteAndInitialize, DeleteOneArray) {
     ASSERT_EQ(1u, writes.size());
     const auto& request = writes[0];
     EXPECT_EQ(1536u, request.data.size());
-    EXPECT_EQ(1u, request.u32(16));
-    EXPECT_EQ(0u, request.u32(32));
-    EXPECT_EQ(1u, request.u32(36));
-    EXPECT_EQ(kArrayBase + 1, request.u64(40));
-    EXPECT_EQ(1u, request.u16(48));
-    EXPECT_EQ(1u, request.u16(50));
+    EXPECT_FIELD(request, kRequestHeader.callerWord, 1u);
+    EXPECT_FIELD(request, kDeleteRequest.zero32, 0u);
+    EXPECT_FIELD(request, kDeleteRequest.arrayCount, 1u);
+    EXPECT_FIELD(request, kDeleteRequest.arrays.id(0), kArrayBase + 1);
+    EXPECT_FIELD(request, kDeleteRequest.arrays.device(0), 1u);
+    EXPECT_FIELD(request, kDeleteRequest.arrays.route(0), 1u);
     EXPECT_FALSE(arrayListed(1));
     EXPECT_EQ("539.4GB", diskFreeSpace(1));  // the member's extent is free again
 }
@@ -131,8 +134,8 @@ TEST_F(DeleteAndInitialize, DeleteLegacyArray) {
     const auto writes = commandWrites(sim_);
     ASSERT_EQ(1u, writes.size());
     EXPECT_EQ(4u, writes[0].command());
-    EXPECT_EQ(kDiskBase + 15, writes[0].u64(44));
-    EXPECT_EQ(0u, writes[0].u32(40));
+    EXPECT_FIELD(writes[0], kInitializeRequest.disks.id(0), kDiskBase + 15);
+    EXPECT_FIELD(writes[0], kInitializeRequest.clearMetadata, 0u);
     EXPECT_FALSE(arrayListed(4));
     EXPECT_EQ("Disk", diskType(15));
 }
@@ -151,7 +154,9 @@ TEST_F(DeleteAndInitialize, DeleteDriverRefusals) {
     const auto writes = commandWrites(sim_, 3);
     ASSERT_EQ(3u, writes.size());
     const std::uint64_t generation = testsupport::dumpModel(sim_).at("generation");
-    for (const auto& write : writes) EXPECT_EQ(generation, write.u64(8));  // read afresh for each attempt
+    for (const auto& write : writes) {
+        EXPECT_FIELD(write, kRequestHeader.generation, generation);  // read afresh for each attempt
+    }
     EXPECT_TRUE(arrayListed(1));
 }
 
@@ -161,13 +166,13 @@ TEST_F(DeleteAndInitialize, InitializeDisk) {
     ASSERT_EQ(1u, writes.size());
     const auto& request = writes[0];
     EXPECT_EQ(1536u, request.data.size());
-    EXPECT_EQ(1u, request.u32(16));
-    EXPECT_EQ(0u, request.u32(32));
-    EXPECT_EQ(1u, request.u32(36));
-    EXPECT_EQ(0u, request.u32(40));
-    EXPECT_EQ(kDiskBase + 4, request.u64(44));
-    EXPECT_EQ(4u, request.u16(52));
-    EXPECT_EQ(0u, request.u16(54));
+    EXPECT_FIELD(request, kRequestHeader.callerWord, 1u);
+    EXPECT_FIELD(request, kInitializeRequest.zero32, 0u);
+    EXPECT_FIELD(request, kInitializeRequest.diskCount, 1u);
+    EXPECT_FIELD(request, kInitializeRequest.clearMetadata, 0u);
+    EXPECT_FIELD(request, kInitializeRequest.disks.id(0), kDiskBase + 4);
+    EXPECT_FIELD(request, kInitializeRequest.disks.device(0), 4u);
+    EXPECT_FIELD(request, kInitializeRequest.disks.route(0), 0u);
     EXPECT_TRUE(commandWrites(sim_, 16).empty());
 }
 
@@ -181,8 +186,8 @@ TEST_F(DeleteAndInitialize, ClearMetadata) {
         0);
     const auto writes = commandWrites(sim_, 4);
     ASSERT_EQ(1u, writes.size());
-    EXPECT_EQ(1u, writes[0].u32(40));
-    EXPECT_EQ(kDiskBase + 4, writes[0].u64(44));
+    EXPECT_FIELD(writes[0], kInitializeRequest.clearMetadata, 1u);
+    EXPECT_FIELD(writes[0], kInitializeRequest.disks.id(0), kDiskBase + 4);
     EXPECT_EQ(1u, commandWrites(sim_, 16).size());
     EXPECT_EQ("New", diskType(4));
     EXPECT_EQ("Disk", diskType(1));

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pty_session.h"
 #include "support/journal.h"
+#include "support/pty_session.h"
 #include "support/simulator.h"
 
 namespace {

@@ -15,7 +15,15 @@
 namespace {
 
 using testsupport::commandWrites;
+using testsupport::kDiskOperationRequest;
+using testsupport::kOfflineRequest;
+using testsupport::kRequestHeader;
+using testsupport::kSasAddressRequest;
+using testsupport::kTaskControlRequest;
+using testsupport::WireField;
 using Json = nlohmann::json;
+
+const testsupport::ManageArrayRequest& manage = testsupport::kManageArrayRequest;
 
 constexpr std::uint64_t kArrayBase = 0x4c00000000000000ull;  // array n has id kArrayBase + n
 constexpr std::uint64_t kDiskBase = 0x5000000000000000ull;   // disk n has id kDiskBase + n
@@ -38,9 +46,10 @@ struct Case {
     std::string output;              // after the entry point's two empty lines
     int exitStatus;
     std::uint32_t command;  // the request expected (its last write), 0 for none of 7, 17, 29, 34, 47
-    std::vector<std::pair<std::uint32_t, std::uint64_t>> u32At;
+    std::vector<std::pair<WireField, std::uint64_t>> fields;  // of that request
     std::function<void(const Json& model)> check;
     std::string input;
+    std::vector<std::pair<WireField, std::string>> texts;  // text fields of the request
 };
 
 class ManageArrayOps : public testing::TestWithParam<Case> {};
@@ -73,7 +82,8 @@ void runCase(const Case& c, const std::string& scenario = "devices.json") {
         ASSERT_FALSE(writes.empty()) << line;
         const auto& last = writes.back();
         EXPECT_EQ(c.command, last.command()) << line;
-        for (const auto& [at, value] : c.u32At) EXPECT_EQ(value, last.u32(at)) << line << " at " << at;
+        for (const auto& [field, value] : c.fields) EXPECT_FIELD(last, field, value) << line;
+        for (const auto& [field, text] : c.texts) EXPECT_FIELD(last, field, text) << line;
     }
     if (c.check) c.check(testsupport::dumpModel(sim));
 }
@@ -112,9 +122,24 @@ const std::string kNotRedundant3 = "can't start check on array 3, not a redundan
 INSTANTIATE_TEST_SUITE_P(
     Checks, ManageArrayOps,
     testing::Values(
-        Case{{}, {"-cs", "-a", "1"}, "", 0, 7, {{32, 31904}, {36, 1}, {56, 0}, {16, 0}}, task(1, "check")},
+        Case{{},
+             {"-cs", "-a", "1"},
+             "",
+             0,
+             7,
+             {{manage.operation, 31904},
+              {manage.arrayId, kArrayBase + 1},
+              {manage.argument, 0},
+              {kRequestHeader.callerWord, 0}},
+             task(1, "check")},
         Case{{}, {"-cs", "-a", "3"}, kNotRedundant3, 1, 0, {}, nullptr},
-        Case{{}, {"-cs", "-a", "3", "1"}, kNotRedundant3, 0, 7, {{36, 1}}, task(1, "check")},
+        Case{{},
+             {"-cs", "-a", "3", "1"},
+             kNotRedundant3,
+             0,
+             7,
+             {{manage.arrayId, kArrayBase + 1}},
+             task(1, "check")},
         Case{
             {}, {"-cs", "-a", "6"}, "can't start check on array 6, state is not NORMAL\n", 1, 0, {}, nullptr},
         Case{{},
@@ -124,7 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
              0,
              {},
              nullptr},
-        Case{{}, {"-ce", "-a", "5"}, "", 0, 7, {{32, 31904}, {56, 0x10000000}}, task(5, "none")},
+        Case{{},
+             {"-ce", "-a", "5"},
+             "",
+             0,
+             7,
+             {{manage.operation, 31904}, {manage.argument, 0x10000000}},
+             task(5, "none")},
         Case{{},
              {"-ce", "-a", "1"},
              "can't stop check on array 1, a CHECK task is not active\n",
@@ -132,13 +163,19 @@ INSTANTIATE_TEST_SUITE_P(
              0,
              {},
              nullptr},
-        Case{{}, {"-cbs", "-a", "1"}, "", 0, 7, {{32, 31911}, {56, 0}}, task(1, "check-bitmap")},
+        Case{{},
+             {"-cbs", "-a", "1"},
+             "",
+             0,
+             7,
+             {{manage.operation, 31911}, {manage.argument, 0}},
+             task(1, "check-bitmap")},
         Case{{"-cbs", "-a", "1"},
              {"-cbe", "-a", "1"},
              "",
              0,
              7,
-             {{32, 31911}, {56, 0x10000000}},
+             {{manage.operation, 31911}, {manage.argument, 0x10000000}},
              task(1, "none")},
         Case{{},
              {"-cbe", "-a", "5"},
@@ -152,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              0,
              7,
-             {{32, 31914}, {56, 20}, {16, 1}},
+             {{manage.operation, 31914}, {manage.argument, 20}, {kRequestHeader.callerWord, 1}},
              field(5, "taskPriority", 20)},
         Case{{},
              {"-p", "5", "-a", "1"},
@@ -166,21 +203,23 @@ INSTANTIATE_TEST_SUITE_P(
              "pause command sent to task on array 5\n",
              0,
              34,
-             {{32, 0x6000}, {40, 1}, {44, 5}},
+             {{kTaskControlRequest.action, 0x6000},
+              {kTaskControlRequest.arrayCount, 1},
+              {kTaskControlRequest.arrays.id(0), kArrayBase + 5}},
              task(5, "check", "paused")},
         Case{{"-t", "pause", "-a", "5"},
              {"-t", "resume", "-a", "5"},
              "resume command sent to task on array 5\n",
              0,
              34,
-             {{32, 0x6001}},
+             {{kTaskControlRequest.action, 0x6001}},
              task(5, "check")},
         Case{{},
              {"-t", "remove", "-a", "5"},
              "remove command sent to task on array 5\n",
              0,
              34,
-             {{32, 0x6002}},
+             {{kTaskControlRequest.action, 0x6002}},
              task(5, "none")},
         Case{{}, {"-t", "resume", "-a", "1"}, "no task is active on array 1\n", 1, 0, {}, nullptr},
         Case{{}, {"-t", "resume", "-a", "5"}, "can't resume, task not paused array 5\n", 1, 0, {}, nullptr},
@@ -195,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
              "array 7 hidden\n",
              0,
              7,
-             {{32, 31915}, {56, 0x2000200}, {16, 1}},
+             {{manage.operation, 31915}, {manage.argument, 0x2000200}, {kRequestHeader.callerWord, 1}},
              field(7, "attributes", 0x200)},
         Case{{},
              {"-h", "-a", "6"},
@@ -240,16 +279,16 @@ INSTANTIATE_TEST_SUITE_P(
              "array 7 un-hidden\n",
              0,
              7,
-             {{56, 0x2000000}},
+             {{manage.argument, 0x2000000}},
              field(7, "attributes", 0)},
         Case{{}, {"-uh", "-a", "1"}, "array 1 is not currently hidden\n", 0, 0, {}, nullptr},
-        Case{{},
-             {"-n", "Scratch", "-a", "7"},
-             "",
-             0,
-             7,
-             {{32, 31916}, {60, 0x61726353}},
-             field(7, "name", "Scratch")},
+        Case{.args = {"-n", "Scratch", "-a", "7"},
+             .output = "",
+             .exitStatus = 0,
+             .command = 7,
+             .fields = {{manage.operation, 31916}},
+             .check = field(7, "name", "Scratch"),
+             .texts = {{manage.name, "Scratch"}}},
         Case{{},
              {"-n", "Scratch", "-a", "5"},
              "can't change array name while CHECK task is active\n",
@@ -262,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
              "array 7 scan enabled\n",
              0,
              7,
-             {{56, 0x4000400}},
+             {{manage.argument, 0x4000400}},
              field(7, "attributes", 0x400)},
         Case{{}, {"-rcv", "-a", "1"}, "array 1 is not off-line, can't attempt recover\n", 0, 0, {}, nullptr},
         Case{{}, {"-rcv"}, "no array specified\n", 1, 0, {}, nullptr},
@@ -271,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
              kRemoved,
              0,
              17,
-             {{32, 1}, {36, 2}},
+             {{kOfflineRequest.arrayCount, 1}, {kOfflineRequest.arrays.id(0), kArrayBase + 2}},
              [](const Json& model) { EXPECT_EQ(nullptr, arrayOf(model, 2)); }},
         // Array 1 shares disk 1 with array 3: the driver refuses, array 1 is shown again and the command
         // fails.
@@ -280,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
              "prepare to remove failure, check for disks used in more than one array\n",
              1,
              7,
-             {{56, 0x2000000}},
+             {{manage.argument, 0x2000000}},
              field(1, "attributes", 0)},
         Case{{},
              {"-ptr", "-a", "2", "5"},
@@ -288,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
              "finishes.\n",
              0,
              7,
-             {{56, 0x2000000}},
+             {{manage.argument, 0x2000000}},
              field(2, "attributes", 0)},
         Case{{}, {"-ptr"}, "no array specified, use --array switch\n", 1, 0, {}, nullptr}));
 
@@ -303,10 +342,17 @@ INSTANTIATE_TEST_SUITE_P(
              kErase7,
              0,
              7,
-             {{32, 31918}, {56, 0}, {16, 0}},
+             {{manage.operation, 31918}, {manage.argument, 0}, {kRequestHeader.callerWord, 0}},
              task(7, "secure-erase"),
              "yes\n"},
-        Case{{}, {"-se", "-a", "7"}, kErase7, 0, 7, {{32, 31918}}, field(7, "attributes", 0x200), "YES\n"},
+        Case{{},
+             {"-se", "-a", "7"},
+             kErase7,
+             0,
+             7,
+             {{manage.operation, 31918}},
+             field(7, "attributes", 0x200),
+             "YES\n"},
         Case{{},
              {"-se", "-a", "7"},
              kErase7 + "\nArray 7 not secure erased. \n",
@@ -360,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              0,
              7,
-             {{32, 31912}, {56, 0x80000000u}, {16, 1}},
+             {{manage.operation, 31912}, {manage.argument, 0x80000000u}, {kRequestHeader.callerWord, 1}},
              field(1, "cacheFlags", 0x80000000u)},
         Case{{}, {"-ca", "nc", "-a", "5"}, "can't set cache while CHECK task is active\n", 0, 0, {}, nullptr},
         Case{{}, {"-ca", "nc", "-a", "8"}, "can't find array 8\n", 1, 0, {}, nullptr},
@@ -369,7 +415,9 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              0,
              29,
-             {{32, 0x4000}, {36, 1}, {40, 4}},
+             {{kDiskOperationRequest.operation, 0x4000},
+              {kDiskOperationRequest.count, 1},
+              {kDiskOperationRequest.diskId, kDiskBase + 4}},
              diskFeatures(4, 0x1400000, 0x400000)},
         Case{{},
              {"-sp", "off", "-d", "4", "5"},
@@ -377,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
              "changes\n",
              0,
              29,
-             {{32, 0x401C}, {40, 5}},
+             {{kDiskOperationRequest.operation, 0x401C}, {kDiskOperationRequest.diskId, kDiskBase + 5}},
              diskFeatures(4, 0x4, 0)},
         Case{{}, {"-sp", "on"}, "no disks specfied\n", 1, 0, {}, nullptr},
         Case{{}, {"-b", "-a", "1", "-d", "2"}, "specify array or disks, not both\n", 1, 0, {}, nullptr},
@@ -395,7 +443,7 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              0,
              47,
-             {{40, 0x71234748}, {44, 0x50000098}},
+             {{kSasAddressRequest.sasAddress, 0x5000009871234748ull}},
              [](const Json& model) {
                  EXPECT_EQ(0x5000009871234748ull,
                            model.at("controllers").at(0).at("sasAddress").get<std::uint64_t>());
@@ -488,7 +536,7 @@ TEST(ManageArrayOpsRemoval, ManyArraysAndRescan) {
     EXPECT_EQ(0, result.exitStatus);
     const auto offline = commandWrites(sim, 17);
     ASSERT_EQ(1u, offline.size());
-    EXPECT_EQ(arrays, offline[0].u32(32));
+    EXPECT_FIELD(offline[0], kOfflineRequest.arrayCount, arrays);
     EXPECT_TRUE(testsupport::dumpModel(sim).at("logicalDevices").empty());
 
     EXPECT_EQ(0, sim.runVezer({"-M", "-rsc"}).exitStatus);
@@ -518,8 +566,8 @@ TEST(ManageArrayOpsRecover, OfflineArray) {
     EXPECT_EQ(0, result.exitStatus);
     const auto writes = commandWrites(sim, 7);
     ASSERT_EQ(1u, writes.size());
-    EXPECT_EQ(31910u, writes[0].u32(32));
-    EXPECT_EQ(0u, writes[0].u32(16));
+    EXPECT_FIELD(writes[0], manage.operation, 31910u);
+    EXPECT_FIELD(writes[0], kRequestHeader.callerWord, 0u);
     EXPECT_EQ("normal", arrayOf(testsupport::dumpModel(sim), 3)->at("state"));
 }
 

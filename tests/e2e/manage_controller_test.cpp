@@ -13,6 +13,9 @@
 
 namespace {
 
+using testsupport::kBuzzerRequest;
+using testsupport::kRequestHeader;
+
 class ManageController : public testsupport::SimulatorTest {
   protected:
     nlohmann::json dump() { return testsupport::dumpModel(sim_); }
@@ -30,15 +33,15 @@ TEST_F(ManageController, BuzzerOnAndOff) {
     auto writes = writesOf(45);
     ASSERT_EQ(1u, writes.size());
     EXPECT_EQ(1024u, writes[0].data.size());
-    EXPECT_EQ(0u, writes[0].u32(16));
-    EXPECT_EQ(1u, writes[0].u32(32));
+    EXPECT_FIELD(writes[0], kRequestHeader.callerWord, 0u);
+    EXPECT_FIELD(writes[0], kBuzzerRequest.on, 1u);
     EXPECT_TRUE(dump().at("buzzerOn").get<bool>());
 
     const auto off = sim_.runVezer({"-M", "--buzzoff"});
     EXPECT_EQ(0, off.exitStatus);
     writes = writesOf(46);
     ASSERT_EQ(1u, writes.size());
-    EXPECT_EQ(0u, writes[0].u32(32));
+    EXPECT_FIELD(writes[0], kBuzzerRequest.on, 0u);
     EXPECT_FALSE(dump().at("buzzerOn").get<bool>());
 }
 
@@ -50,7 +53,7 @@ TEST_F(ManageController, RescanAdvancesTheGeneration) {
     const auto writes = writesOf(16);
     ASSERT_EQ(1u, writes.size());
     EXPECT_EQ(1024u, writes[0].data.size());
-    EXPECT_EQ(1u, writes[0].u32(16));
+    EXPECT_FIELD(writes[0], kRequestHeader.callerWord, 1u);
     EXPECT_EQ(before + 1, dump().at("generation").get<std::uint64_t>());
 }
 

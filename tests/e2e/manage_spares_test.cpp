@@ -14,6 +14,9 @@
 namespace {
 
 using testsupport::commandWrites;
+using testsupport::kManageArrayRequest;
+using testsupport::kRequestHeader;
+using testsupport::kSpareRequest;
 
 constexpr std::uint64_t kDiskBase = 0x5000000000000000ull;   // disk n has id kDiskBase + n
 constexpr std::uint64_t kArrayBase = 0x4c00000000000000ull;  // array n has id kArrayBase + n
@@ -58,24 +61,24 @@ TEST_F(ManageSpares, AddAndRemoveDedicatedSpare) {
     ASSERT_EQ(1u, writes.size());
     const auto& add = writes[0];
     EXPECT_EQ(1536u, add.data.size());
-    EXPECT_EQ(1u, add.u32(16));
-    EXPECT_EQ(31906u, add.u32(32));
-    EXPECT_EQ(kArrayBase + 2, add.u64(36));
-    EXPECT_EQ(2u, add.u16(44));
-    EXPECT_EQ(1u, add.u16(46));
-    EXPECT_EQ(1u, add.u32(52));
-    EXPECT_EQ(kDiskBase + 5, add.u64(92));
-    EXPECT_EQ(5u, add.u16(100));
-    EXPECT_EQ(0u, add.u16(102));
+    EXPECT_FIELD(add, kRequestHeader.callerWord, 1u);
+    EXPECT_FIELD(add, kSpareRequest.operation, 31906u);
+    EXPECT_FIELD(add, kSpareRequest.arrayId, kArrayBase + 2);
+    EXPECT_FIELD(add, kSpareRequest.arrayDevice, 2u);
+    EXPECT_FIELD(add, kSpareRequest.arrayRoute, 1u);
+    EXPECT_FIELD(add, kSpareRequest.diskCount, 1u);
+    EXPECT_FIELD(add, kSpareRequest.disks.id(0), kDiskBase + 5);
+    EXPECT_FIELD(add, kSpareRequest.disks.device(0), 5u);
+    EXPECT_FIELD(add, kSpareRequest.disks.route(0), 0u);
     EXPECT_EQ("Dedicated Spare:  10 11 12 5  ", dedicatedSpareLine(2));
 
     clearJournal();
     expectManage({"-rs", "-a", "2", "-d", "5", "11"}, "", 0);
     writes = commandWrites(sim_, 7);
     ASSERT_EQ(2u, writes.size());  // one request per disk
-    EXPECT_EQ(31907u, writes[0].u32(32));
-    EXPECT_EQ(kDiskBase + 5, writes[0].u64(92));
-    EXPECT_EQ(kDiskBase + 11, writes[1].u64(92));
+    EXPECT_FIELD(writes[0], kSpareRequest.operation, 31907u);
+    EXPECT_FIELD(writes[0], kSpareRequest.disks.id(0), kDiskBase + 5);
+    EXPECT_FIELD(writes[1], kSpareRequest.disks.id(0), kDiskBase + 11);
     EXPECT_EQ("Dedicated Spare:  10 12 ", dedicatedSpareLine(2));
 }
 
@@ -84,9 +87,9 @@ TEST_F(ManageSpares, AddSeveralDisksInOneRequest) {
                  "assigning disk 5 as spare for array 1\nassigning disk 10 as spare for array 1\n", 0);
     const auto writes = commandWrites(sim_, 7);
     ASSERT_EQ(1u, writes.size());
-    EXPECT_EQ(2u, writes[0].u32(52));
-    EXPECT_EQ(kDiskBase + 5, writes[0].u64(92));
-    EXPECT_EQ(kDiskBase + 10, writes[0].u64(108));
+    EXPECT_FIELD(writes[0], kSpareRequest.diskCount, 2u);
+    EXPECT_FIELD(writes[0], kSpareRequest.disks.id(0), kDiskBase + 5);
+    EXPECT_FIELD(writes[0], kSpareRequest.disks.id(1), kDiskBase + 10);
     EXPECT_EQ("Dedicated Spare:  5  10 ", dedicatedSpareLine(1));
 }
 
@@ -95,11 +98,13 @@ TEST_F(ManageSpares, GlobalSpares) {
     expectManage({"-ags", "-d", "4"}, "disk 4 added as global spare\n", 0);
     auto writes = commandWrites(sim_, 7);
     ASSERT_EQ(1u, writes.size());
-    EXPECT_EQ(31908u, writes[0].u32(32));
-    EXPECT_EQ(0u, writes[0].u64(36));  // no array reference
-    EXPECT_EQ(0u, writes[0].u32(44));
-    EXPECT_EQ(1u, writes[0].u32(52));
-    EXPECT_EQ(kDiskBase + 4, writes[0].u64(92));
+    EXPECT_FIELD(writes[0], kSpareRequest.operation, 31908u);
+    // No array reference.
+    EXPECT_FIELD(writes[0], kSpareRequest.arrayId, 0u);
+    EXPECT_FIELD(writes[0], kSpareRequest.arrayDevice, 0u);
+    EXPECT_FIELD(writes[0], kSpareRequest.arrayRoute, 0u);
+    EXPECT_FIELD(writes[0], kSpareRequest.diskCount, 1u);
+    EXPECT_FIELD(writes[0], kSpareRequest.disks.id(0), kDiskBase + 4);
     EXPECT_EQ("Y", globalSpareMark(4));
 
     expectManage({"-ags", "-d", "4"}, "disk 4 is already a global spare\n", 0);
@@ -108,7 +113,7 @@ TEST_F(ManageSpares, GlobalSpares) {
     expectManage({"-rgs", "-d", "4"}, "disk 4 removed as global spare\n", 0);
     writes = commandWrites(sim_, 7);
     ASSERT_EQ(1u, writes.size());
-    EXPECT_EQ(31909u, writes[0].u32(32));
+    EXPECT_FIELD(writes[0], kSpareRequest.operation, 31909u);
     EXPECT_EQ("-", globalSpareMark(4));
 }
 
@@ -117,9 +122,9 @@ TEST_F(ManageSpares, RemoveAllSpares) {
     const auto writes = commandWrites(sim_, 7);
     ASSERT_EQ(1u, writes.size());
     EXPECT_EQ(1024u, writes[0].data.size());
-    EXPECT_EQ(31917u, writes[0].u32(32));
-    EXPECT_EQ(kArrayBase + 2, writes[0].u64(36));
-    EXPECT_EQ(0u, writes[0].u32(56));
+    EXPECT_FIELD(writes[0], kManageArrayRequest.operation, 31917u);
+    EXPECT_FIELD(writes[0], kManageArrayRequest.arrayId, kArrayBase + 2);
+    EXPECT_FIELD(writes[0], kManageArrayRequest.argument, 0u);
     EXPECT_EQ("Dedicated Spare:  <none>", dedicatedSpareLine(2));
 }
 
@@ -188,7 +193,7 @@ TEST_F(ManageSpares, RefusalDoesNotCarryOverToTheNextArray) {
                  1);
     const auto writes = commandWrites(sim_, 7);
     ASSERT_EQ(1u, writes.size());
-    EXPECT_EQ(kArrayBase + 2, writes[0].u64(36));
+    EXPECT_FIELD(writes[0], kSpareRequest.arrayId, kArrayBase + 2);
 }
 
 // What the driver refuses reaches the user as the operation's failure message and exit status 1.

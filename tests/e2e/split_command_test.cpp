@@ -13,6 +13,8 @@ namespace {
 
 using testsupport::commandWrites;
 using testsupport::JournalEntry;
+using testsupport::kRequestHeader;
+using testsupport::kSplitRequest;
 
 constexpr std::uint64_t kTestDiskId = 0x5000000000000000ull;  // create_disks.json: disk n is this + n
 
@@ -49,15 +51,15 @@ TEST_F(Split, MirrorSplitByDefault) {
     ASSERT_EQ(1u, sent.size());
     const JournalEntry& s = sent[0];
     EXPECT_EQ(1024u, s.length);
-    EXPECT_EQ(1u, s.u32(16));
-    EXPECT_EQ(7158u, s.u32(32));
-    EXPECT_EQ(id, s.u64(36));
-    EXPECT_EQ(1u, s.u16(44));
-    EXPECT_EQ(1u, s.u16(46));
-    EXPECT_EQ(0u, s.u32(52));
-    EXPECT_EQ(0u, s.u32(56));
-    EXPECT_EQ(0u, s.u32(60));
-    EXPECT_EQ(1u, s.u32(64));
+    EXPECT_FIELD(s, kRequestHeader.callerWord, 1u);
+    EXPECT_FIELD(s, kSplitRequest.type, 7158u);
+    EXPECT_FIELD(s, kSplitRequest.arrayId, id);
+    EXPECT_FIELD(s, kSplitRequest.device, 1u);
+    EXPECT_FIELD(s, kSplitRequest.route, 1u);
+    EXPECT_FIELD(s, kSplitRequest.diskCount, 0u);
+    EXPECT_FIELD(s, kSplitRequest.legs, 0u);
+    EXPECT_FIELD(s, kSplitRequest.width, 0u);
+    EXPECT_FIELD(s, kSplitRequest.hide, 1u);
     EXPECT_EQ(1u, commandWrites(sim_, 16).size());
 
     const nlohmann::json devices = testsupport::dumpModel(sim_).at("logicalDevices");
@@ -79,14 +81,14 @@ TEST_F(Split, ChosenDisksInElementOrder) {
     ASSERT_EQ(1u, sent.size());
     const JournalEntry& s = sent[0];
     EXPECT_EQ(1536u, s.length);
-    EXPECT_EQ(arrayId(1), s.u64(36));
-    EXPECT_EQ(2u, s.u32(52));
-    EXPECT_EQ(2u, s.u32(56));
-    EXPECT_EQ(1u, s.u32(60));
-    EXPECT_EQ(0u, s.u32(64));
-    EXPECT_EQ(kTestDiskId + 4, s.u64(68));
-    EXPECT_EQ(4u, s.u16(76));
-    EXPECT_EQ(kTestDiskId + 6, s.u64(84));
+    EXPECT_FIELD(s, kSplitRequest.arrayId, arrayId(1));
+    EXPECT_FIELD(s, kSplitRequest.diskCount, 2u);
+    EXPECT_FIELD(s, kSplitRequest.legs, 2u);
+    EXPECT_FIELD(s, kSplitRequest.width, 1u);
+    EXPECT_FIELD(s, kSplitRequest.hide, 0u);
+    EXPECT_FIELD(s, kSplitRequest.disks.id(0), kTestDiskId + 4);
+    EXPECT_FIELD(s, kSplitRequest.disks.device(0), 4u);
+    EXPECT_FIELD(s, kSplitRequest.disks.id(1), kTestDiskId + 6);
 
     const nlohmann::json devices = testsupport::dumpModel(sim_).at("logicalDevices");
     ASSERT_EQ(5u, devices.size());

@@ -15,6 +15,9 @@ namespace {
 
 using testsupport::commandWrites;
 using testsupport::JournalEntry;
+using testsupport::kRequestHeader;
+using testsupport::kTransformInfoRead;
+using testsupport::kTransformRequest;
 
 constexpr std::uint64_t kDefaultDiskId = 5764824127494832896ull;  // default scenario: disk n is this + n
 constexpr std::uint64_t kArrayId = 0x4c3eed1ba6990000ull;         // default scenario: array n is this + n
@@ -54,25 +57,25 @@ TEST_F(Transform, Raid1ToRaid5WithAnAddedDisk) {
     ASSERT_EQ(1u, sent.size());
     const JournalEntry& t = sent[0];
     EXPECT_EQ(1536u, t.length);
-    EXPECT_EQ(0u, t.u32(16));
-    EXPECT_EQ(7157u, t.u32(32));
-    EXPECT_EQ(kArrayId + 2, t.u64(36));
-    EXPECT_EQ(2u, t.u16(44));
-    EXPECT_EQ(1u, t.u16(46));
-    EXPECT_EQ(3u, t.u32(52));
-    EXPECT_EQ(0u, t.u32(56));
+    EXPECT_FIELD(t, kRequestHeader.callerWord, 0u);
+    EXPECT_FIELD(t, kTransformRequest.type, 7157u);
+    EXPECT_FIELD(t, kTransformRequest.arrayId, kArrayId + 2);
+    EXPECT_FIELD(t, kTransformRequest.device, 2u);
+    EXPECT_FIELD(t, kTransformRequest.route, 1u);
+    EXPECT_FIELD(t, kTransformRequest.memberCount, 3u);
+    EXPECT_FIELD(t, kTransformRequest.spareCount, 0u);
     // The source's 468,000,000 sectors are 228,515.6 MiB: the same size rounds up, keeping the tail.
-    EXPECT_EQ(228516u, t.u64(64));
-    EXPECT_EQ(1u, t.u32(72));
-    EXPECT_EQ(3u, t.u32(76));
-    EXPECT_EQ(20u, t.u32(88));
+    EXPECT_FIELD(t, kTransformRequest.size, 228516u);
+    EXPECT_FIELD(t, kTransformRequest.legs, 1u);
+    EXPECT_FIELD(t, kTransformRequest.width, 3u);
+    EXPECT_FIELD(t, kTransformRequest.priority, 20u);
     const int members[] = {4, 5, 11};
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(kDefaultDiskId + members[i], t.u64(156 + 16 * i)) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_FIELD(t, kTransformRequest.members.id(i), kDefaultDiskId + members[i]);
     const auto info = testsupport::readRequests(*sim_, 4108);
     ASSERT_EQ(1u, info.size());
-    EXPECT_EQ(7157u, info[0].u32(36));
-    EXPECT_EQ(kArrayId + 2, info[0].u64(40));
-    EXPECT_EQ(1u, info[0].u64(68));
+    EXPECT_FIELD(info[0], kTransformInfoRead.type, 7157u);
+    EXPECT_FIELD(info[0], kTransformInfoRead.arrayId, kArrayId + 2);
+    EXPECT_FIELD(info[0], kTransformInfoRead.word68, 1u);
 
     EXPECT_NE(std::string::npos, row(2).find("RAID1          1 Yes NORMAL    239.6GB NO   0x4c3eed1ba6990002 "
                                              "TRANSFORM    STARTED       00.00"))
@@ -148,7 +151,7 @@ TEST_F(Transform, Raid5GrownInSize) {
     EXPECT_EQ("\n\ntransform started successfully\n", result.standardOutput);
     const auto sent = commandWrites(*sim_, 8);
     ASSERT_EQ(1u, sent.size());
-    EXPECT_EQ(1859665u, sent[0].u64(64));
+    EXPECT_FIELD(sent[0], kTransformRequest.size, 1859665u);
     EXPECT_NE(std::string::npos, row(1).find("RAID5          0 No  NORMAL      1.9TB NO   0x4c3eed1ba6990001 "
                                              "TRANSFORM    STARTED       00.00"))
         << row(1);
@@ -170,13 +173,13 @@ TEST_F(Transform, Raid0ToRaid10) {
     EXPECT_EQ("\n\ntransform started successfully\n", result.standardOutput);
     const auto sent = commandWrites(*sim_, 8);
     ASSERT_EQ(1u, sent.size());
-    EXPECT_EQ(7158u, sent[0].u32(32));
-    EXPECT_EQ(4u, sent[0].u32(52));
-    EXPECT_EQ(954u, sent[0].u64(64));
-    EXPECT_EQ(2u, sent[0].u32(72));
-    EXPECT_EQ(2u, sent[0].u32(76));
-    EXPECT_EQ(0u, sent[0].u32(88));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(kTestDiskId + 1 + i, sent[0].u64(156 + 16 * i)) << i;
+    EXPECT_FIELD(sent[0], kTransformRequest.type, 7158u);
+    EXPECT_FIELD(sent[0], kTransformRequest.memberCount, 4u);
+    EXPECT_FIELD(sent[0], kTransformRequest.size, 954u);
+    EXPECT_FIELD(sent[0], kTransformRequest.legs, 2u);
+    EXPECT_FIELD(sent[0], kTransformRequest.width, 2u);
+    EXPECT_FIELD(sent[0], kTransformRequest.priority, 0u);
+    for (int i = 0; i < 4; ++i) EXPECT_FIELD(sent[0], kTransformRequest.members.id(i), kTestDiskId + 1 + i);
     EXPECT_NE(std::string::npos, row(1).find("RAID0 ")) << row(1);
     EXPECT_NE(std::string::npos, row(1).find("TRANSFORM    STARTED       00.00")) << row(1);
     ctl({"clock", "advance", "100"});
@@ -198,10 +201,10 @@ TEST_F(Transform, Raid50SendsWholeSubMembers) {
     EXPECT_EQ("\n\ntransform started successfully\n", result.standardOutput);
     const auto sent = commandWrites(*sim_, 8);
     ASSERT_EQ(1u, sent.size());
-    EXPECT_EQ(6u, sent[0].u32(52));
-    EXPECT_EQ(2u, sent[0].u32(72));
-    EXPECT_EQ(3u, sent[0].u32(76));
-    EXPECT_EQ(0u, sent[0].u64(156 + 16 * 6));
+    EXPECT_FIELD(sent[0], kTransformRequest.memberCount, 6u);
+    EXPECT_FIELD(sent[0], kTransformRequest.legs, 2u);
+    EXPECT_FIELD(sent[0], kTransformRequest.width, 3u);
+    EXPECT_FIELD(sent[0], kTransformRequest.members.id(6), 0u);
 }
 
 TEST_F(Transform, RefusedCommandLines) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <type_traits>
 
 namespace testsupport {
 namespace {
@@ -18,50 +19,86 @@ std::vector<unsigned char> fromHex(const std::string& hex) {
     return bytes;
 }
 
-// The width-byte little-endian value at at; a read past the end fails the calling test.
-std::uint64_t littleEndian(const std::vector<unsigned char>& data, std::size_t at, std::size_t width) {
-    if (at > data.size() || width > data.size() - at) {
-        ADD_FAILURE() << "journal entry of " << data.size() << " bytes read at " << at << " (" << width
-                      << " bytes)";
-        return 0;
+// Whether the field lies within size bytes and is read as the kind it is; otherwise fails the calling
+// test with the field's name.
+bool readable(const WireField& field, std::size_t size, bool asText) {
+    if (field.text != asText) {
+        ADD_FAILURE() << describe(field) << " read as " << (asText ? "text" : "a number");
+        return false;
     }
+    if (field.offset > size || field.width > size - field.offset) {
+        ADD_FAILURE() << describe(field) << " lies past the end of a block of " << size << " bytes";
+        return false;
+    }
+    return true;
+}
+
+std::uint64_t numberIn(std::span<const unsigned char> block, const WireField& field) {
+    if (!readable(field, block.size(), false)) return 0;
     std::uint64_t value = 0;
-    for (std::size_t i = width; i > 0; --i) value = (value << 8) | data[at + i - 1];
+    for (std::size_t i = field.width; i > 0; --i) value = (value << 8) | block[field.offset + i - 1];
     return value;
+}
+
+std::string textIn(std::span<const unsigned char> block, const WireField& field) {
+    if (!readable(field, block.size(), true)) return {};
+    std::string out;
+    for (std::size_t i = 0; i < field.width && block[field.offset + i] != 0; ++i)
+        out.push_back(static_cast<char>(block[field.offset + i]));
+    return out;
+}
+
+template <typename Value>
+::testing::AssertionResult compared(const char* blockText, const char* expectedText, const WireField& field,
+                                    const Value& held, const Value& expected) {
+    if (held == expected) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    failure << describe(field) << " of " << blockText;
+    if constexpr (std::is_integral_v<Value>) {
+        failure << "\n  holds:    " << held << " (0x" << std::hex << held << std::dec << ")"
+                << "\n  expected: " << expected << " (0x" << std::hex << expected << std::dec << ")";
+    } else {
+        failure << "\n  holds:    \"" << held << "\"\n  expected: \"" << expected << '"';
+    }
+    return failure << ", from " << expectedText;
 }
 
 }  // namespace
 
-std::uint16_t JournalEntry::u16(std::size_t at) const {
-    return static_cast<std::uint16_t>(littleEndian(data, at, 2));
-}
-
-std::uint32_t JournalEntry::u32(std::size_t at) const {
-    return static_cast<std::uint32_t>(littleEndian(data, at, 4));
-}
-
-std::uint64_t JournalEntry::u64(std::size_t at) const {
-    return littleEndian(data, at, 8);
-}
-
-std::string JournalEntry::text(std::size_t at, std::size_t width) const {
-    if (at > data.size() || width > data.size() - at) {
-        ADD_FAILURE() << "journal entry of " << data.size() << " bytes read at " << at << " (" << width
-                      << " bytes of text)";
-        return {};
+std::string describe(const WireField& field) {
+    std::ostringstream out;
+    out << field.request << ": " << field.name << " (";
+    if (field.text) {
+        out << field.width << " bytes of text";
+    } else {
+        out << "u" << field.width * 8;
     }
-    std::string out;
-    for (std::size_t i = 0; i < width && data[at + i] != 0; ++i)
-        out.push_back(static_cast<char>(data[at + i]));
-    return out;
+    out << " at " << field.offset << ")";
+    return out.str();
+}
+
+std::uint64_t JournalEntry::value(const WireField& field) const {
+    return numberIn(data, field);
 }
 
 bool JournalEntry::isCommand(std::uint32_t command) const {
-    return isWrite() && data.size() >= kSmallestRequest && u32(0) == command;
+    return isWrite() && data.size() >= kSmallestRequest && this->command() == command;
 }
 
 bool JournalEntry::isReadRequest(std::uint32_t readCode) const {
-    return isCommand(1) && u32(32) == readCode;
+    return isCommand(1) && value(kReadRequest.code) == readCode;
+}
+
+::testing::AssertionResult fieldHolds(const char* blockText, const char*, const char* expectedText,
+                                      std::span<const unsigned char> block, const WireField& field,
+                                      std::uint64_t expected) {
+    return compared(blockText, expectedText, field, numberIn(block, field), expected);
+}
+
+::testing::AssertionResult fieldHolds(const char* blockText, const char*, const char* expectedText,
+                                      std::span<const unsigned char> block, const WireField& field,
+                                      std::string_view expected) {
+    return compared(blockText, expectedText, field, textIn(block, field), std::string(expected));
 }
 
 std::vector<JournalEntry> readJournal(const Simulator& sim) {

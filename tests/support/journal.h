@@ -2,12 +2,22 @@
 // per transfer or device control the simulated driver received.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "support/request_layouts.h"
 #include "support/simulator.h"
+
+// EXPECT_FIELD(block, field, expected): the field (support/request_layouts.h) of a journal entry or of a
+// byte block holds expected.
+#define EXPECT_FIELD(block, field, expected) \
+    EXPECT_PRED_FORMAT3(::testsupport::fieldHolds, block, field, expected)
 
 namespace testsupport {
 
@@ -20,19 +30,39 @@ struct JournalEntry {
     std::vector<unsigned char> data;  // the bytes written, or a control's input block
 
     bool isWrite() const { return op == "write"; }
-    // The little-endian values at offset of data. A read past its end fails the calling test and gives 0.
-    std::uint16_t u16(std::size_t offset) const;
-    std::uint32_t u32(std::size_t offset) const;
-    std::uint64_t u64(std::size_t offset) const;
-    // The text in the fixed field of width bytes at offset, up to its first zero byte.
-    std::string text(std::size_t offset, std::size_t width) const;
+    // The number in a field of data (support/request_layouts.h). A field past the end of data, or a text
+    // field, fails the calling test with the field's name and gives 0.
+    std::uint64_t value(const WireField& field) const;
     // A request block's command word (1 for a read request).
-    std::uint32_t command() const { return u32(0); }
+    std::uint32_t command() const { return static_cast<std::uint32_t>(value(kRequestHeader.command)); }
     // A request block: a write of at least the 32-byte header and one word, whose command word is command.
     bool isCommand(std::uint32_t command) const;
     // A read request (command 1) for read code code.
     bool isReadRequest(std::uint32_t code) const;
 };
+
+// The checks of one field of a journalled request, or of a block the tool filled in memory, against what
+// the test expects: a number, or the text of a text field. A failure names the request and the field:
+//   create request: memberCount (u32 at 36) of w
+//     holds:    3 (0x3)
+//     expected: 4 (0x4), from members
+// Used through EXPECT_FIELD, which takes a message with << as every EXPECT does.
+::testing::AssertionResult fieldHolds(const char* blockText, const char* fieldText, const char* expectedText,
+                                      std::span<const unsigned char> block, const WireField& field,
+                                      std::uint64_t expected);
+::testing::AssertionResult fieldHolds(const char* blockText, const char* fieldText, const char* expectedText,
+                                      std::span<const unsigned char> block, const WireField& field,
+                                      std::string_view expected);
+inline ::testing::AssertionResult fieldHolds(const char* blockText, const char* fieldText,
+                                             const char* expectedText, const JournalEntry& entry,
+                                             const WireField& field, std::uint64_t expected) {
+    return fieldHolds(blockText, fieldText, expectedText, entry.data, field, expected);
+}
+inline ::testing::AssertionResult fieldHolds(const char* blockText, const char* fieldText,
+                                             const char* expectedText, const JournalEntry& entry,
+                                             const WireField& field, std::string_view expected) {
+    return fieldHolds(blockText, fieldText, expectedText, entry.data, field, expected);
+}
 
 // The journal's entries in order; a failed ctl or a line that does not parse fails the calling test.
 std::vector<JournalEntry> readJournal(const Simulator& sim);

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "monitor/mail_client.h"
-#include "pty_session.h"
+#include "support/pty_session.h"
 #include "support/simulator.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The fixture of the end-to-end tests that call the tool's functions in-process: RORUDO_DEVICE_DIR names
+// The fixture of the integration tests that call the tool's functions in-process: RORUDO_DEVICE_DIR names
 // the simulator's devices while the test runs, and group_ is its one controller group ("Core1").
 #pragma once
 

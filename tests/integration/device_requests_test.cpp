@@ -21,6 +21,16 @@
 namespace {
 
 using testsupport::commandWrites;
+using testsupport::kDeleteRequest;
+using testsupport::kDiskOperationRequest;
+using testsupport::kInitializeRequest;
+using testsupport::kManageArrayRequest;
+using testsupport::kOfflineRequest;
+using testsupport::kRequestHeader;
+using testsupport::kSpareRequest;
+using testsupport::kTaskControlRequest;
+using testsupport::ManageArrayRequest;
+using testsupport::WireField;
 
 constexpr std::uint64_t kDiskBase = 0x5000000000000000ull;   // disk n has id kDiskBase + n
 constexpr std::uint64_t kArrayBase = 0x4c00000000000000ull;  // array n has id kArrayBase + n
@@ -46,49 +56,59 @@ class DeviceRequests : public InProcessTest {
     DeviceRequests() : InProcessTest(testsupport::testScenario("devices.json")) {}
 };
 
-// One request per builder: command, size, caller word and the payload words at their offsets.
+// One request per builder: command, size, caller word and the payload's fields.
 TEST_F(DeviceRequests, Layouts) {
     const std::string longName(40, 'n');
     const auto threeArrays = slots({arrayName(1), arrayName(2), arrayName(7)});
     const auto twoDisks = slots({diskName(3), diskName(4)});
+    const ManageArrayRequest& manage = kManageArrayRequest;
     const struct {
         const char* name;
         std::function<std::uint32_t()> send;
         std::uint32_t command, size, callerWord;
-        std::vector<std::pair<std::uint32_t, std::uint64_t>> u32At, u16At, u64At;
+        std::vector<std::pair<WireField, std::uint64_t>> numbers;
+        std::vector<std::pair<WireField, std::string>> texts;
     } cases[] = {
         {"cache",
          [&] { return KX_ApiSetLogicalDeviceCache(&group_, arrayName(1).c_str(), 0x80000000u, 1); },
          7,
          1024,
          1,
-         {{32, 31912}, {52, 0}, {56, 0x80000000u}},
-         {{44, 1}, {46, 1}},
-         {{36, kArrayBase + 1}}},
+         {{manage.operation, 31912},
+          {manage.zero52, 0},
+          {manage.argument, 0x80000000u},
+          {manage.device, 1},
+          {manage.route, 1},
+          {manage.arrayId, kArrayBase + 1}},
+         {}},
         {"check start",
          [&] { return KX_ApiCheckLogicalDevice(&group_, arrayName(1).c_str(), 0, 0, 9); },
          7,
          1024,
          0,
-         {{32, 31904}, {56, 0}},
-         {},
-         {{36, kArrayBase + 1}}},
+         {{manage.operation, 31904}, {manage.argument, 0}, {manage.arrayId, kArrayBase + 1}},
+         {}},
         {"bitmap check stop",
          [&] { return KX_ApiCheckLogicalDevice(&group_, arrayName(5).c_str(), 1, 1, 9); },
          7,
          1024,
          9,
-         {{32, 31911}, {56, 0x10000000u}},
-         {{44, 5}},
-         {{36, kArrayBase + 5}}},
+         {{manage.operation, 31911},
+          {manage.argument, 0x10000000u},
+          {manage.device, 5},
+          {manage.arrayId, kArrayBase + 5}},
+         {}},
         {"secure erase",
          [&] { return KX_ApiSecureEraseLogicalDevice(&group_, arrayName(7).c_str(), 0, 0); },
          7,
          1024,
          0,
-         {{32, 31918}, {56, 0}},
-         {{44, 7}},
-         {{36, kArrayBase + 7}}},
+         {{manage.operation, 31918},
+          {manage.argument, 0},
+          {manage.device, 7},
+          {manage.arrayId, kArrayBase + 7}},
+         {}},
+        // The first 32 characters and no terminator: all of the name field is the name, nothing follows.
         {"name of 40 characters",
          [&] {
              return KX_ApiManageDevicePrivateLogicalDevice(&group_, arrayName(1).c_str(), longName.c_str(),
@@ -97,89 +117,115 @@ TEST_F(DeviceRequests, Layouts) {
          7,
          1024,
          1,
-         {{32, 31916}, {60, 0x6e6e6e6e}, {88, 0x6e6e6e6e}, {92, 0}},
-         {},
-         {}},
+         {{manage.operation, 31916}, {manage.afterName, 0}},
+         {{manage.name, std::string(32, 'n')}}},
         {"hide",
          [&] { return KX_ApiSetLogicalDeviceAttributes(&group_, arrayName(1).c_str(), 0x2000200, 1); },
          7,
          1024,
          1,
-         {{32, 31915}, {56, 0x2000200}},
-         {},
+         {{manage.operation, 31915}, {manage.argument, 0x2000200}},
          {}},
         {"priority",
          [&] { return KX_ApiSetTaskPriority(&group_, arrayName(5).c_str(), 20, 1); },
          7,
          1024,
          1,
-         {{32, 31914}, {56, 20}},
-         {},
+         {{manage.operation, 31914}, {manage.argument, 20}},
          {}},
         {"recover",
          [&] { return KX_ApiRecoverLogicalDevice(&group_, arrayName(6).c_str(), 0); },
          7,
          1024,
          0,
-         {{32, 31910}, {56, 0}},
-         {},
+         {{manage.operation, 31910}, {manage.argument, 0}},
          {}},
         {"remove all spares",
          [&] { return KX_ApiRemoveAllSpares(&group_, arrayName(2).c_str(), 1); },
          7,
          1024,
          1,
-         {{32, 31917}},
-         {},
-         {{36, kArrayBase + 2}}},
+         {{manage.operation, 31917}, {manage.arrayId, kArrayBase + 2}},
+         {}},
         {"off-line of three arrays",
          [&] { return KX_ApiOfflineLogicalDevice(&group_, 3, threeArrays.data(), 1); },
          17,
          1536,
          1,
-         {{32, 3}},
-         {{44, 1}, {46, 1}, {60, 2}, {76, 7}},
-         {{36, kArrayBase + 1}, {52, kArrayBase + 2}, {68, kArrayBase + 7}}},
+         {{kOfflineRequest.arrayCount, 3},
+          {kOfflineRequest.arrays.id(0), kArrayBase + 1},
+          {kOfflineRequest.arrays.device(0), 1},
+          {kOfflineRequest.arrays.route(0), 1},
+          {kOfflineRequest.arrays.id(1), kArrayBase + 2},
+          {kOfflineRequest.arrays.device(1), 2},
+          {kOfflineRequest.arrays.id(2), kArrayBase + 7},
+          {kOfflineRequest.arrays.device(2), 7}},
+         {}},
         {"pause two tasks",
          [&] { return KX_ApiTaskControlLogicalDevice(&group_, 0x6000, 2, threeArrays.data(), 1); },
          34,
          1536,
          1,
-         {{32, 0x6000}, {36, 0}, {40, 2}},
-         {{52, 1}, {68, 2}},
-         {{44, kArrayBase + 1}, {60, kArrayBase + 2}}},
+         {{kTaskControlRequest.action, 0x6000},
+          {kTaskControlRequest.zero36, 0},
+          {kTaskControlRequest.arrayCount, 2},
+          {kTaskControlRequest.arrays.id(0), kArrayBase + 1},
+          {kTaskControlRequest.arrays.device(0), 1},
+          {kTaskControlRequest.arrays.id(1), kArrayBase + 2},
+          {kTaskControlRequest.arrays.device(1), 2}},
+         {}},
         {"two dedicated spares",
          [&] { return KX_ApiManageSpare(&group_, arrayName(1).c_str(), 2, twoDisks.data(), 1, 0, 1); },
          7,
          1536,
          1,
-         {{32, 31906}, {52, 2}},
-         {{44, 1}, {46, 1}, {100, 3}, {116, 4}},
-         {{36, kArrayBase + 1}, {92, kDiskBase + 3}, {108, kDiskBase + 4}}},
+         {{kSpareRequest.operation, 31906},
+          {kSpareRequest.diskCount, 2},
+          {kSpareRequest.arrayId, kArrayBase + 1},
+          {kSpareRequest.arrayDevice, 1},
+          {kSpareRequest.arrayRoute, 1},
+          {kSpareRequest.disks.id(0), kDiskBase + 3},
+          {kSpareRequest.disks.device(0), 3},
+          {kSpareRequest.disks.id(1), kDiskBase + 4},
+          {kSpareRequest.disks.device(1), 4}},
+         {}},
         {"global spare removal",
          [&] { return KX_ApiManageSpare(&group_, nullptr, 1, twoDisks.data(), 0, 1, 1); },
          7,
          1536,
          1,
-         {{32, 31909}, {44, 0}, {52, 1}},
-         {},
-         {{36, 0}, {92, kDiskBase + 3}}},
+         {{kSpareRequest.operation, 31909},
+          {kSpareRequest.arrayId, 0},
+          {kSpareRequest.arrayDevice, 0},
+          {kSpareRequest.arrayRoute, 0},
+          {kSpareRequest.diskCount, 1},
+          {kSpareRequest.disks.id(0), kDiskBase + 3}},
+         {}},
         {"initialise two disks",
          [&] { return KX_ApiInitializePhysicalDevice(&group_, 2, twoDisks.data(), 1, 1); },
          4,
          1536,
          1,
-         {{32, 0}, {36, 2}, {40, 1}},
-         {{52, 3}, {54, 0}, {68, 4}},
-         {{44, kDiskBase + 3}, {60, kDiskBase + 4}}},
+         {{kInitializeRequest.zero32, 0},
+          {kInitializeRequest.diskCount, 2},
+          {kInitializeRequest.clearMetadata, 1},
+          {kInitializeRequest.disks.id(0), kDiskBase + 3},
+          {kInitializeRequest.disks.device(0), 3},
+          {kInitializeRequest.disks.route(0), 0},
+          {kInitializeRequest.disks.id(1), kDiskBase + 4},
+          {kInitializeRequest.disks.device(1), 4}},
+         {}},
         {"read cache off",
          [&] { return KX_ApiManagePhysicalDevice(&group_, 1, twoDisks.data(), 0, 0x4003, 1); },
          29,
          1536,
          1,
-         {{32, 0x4003}, {36, 1}},
-         {{48, 3}, {50, 0}},
-         {{40, kDiskBase + 3}}},
+         {{kDiskOperationRequest.operation, 0x4003},
+          {kDiskOperationRequest.count, 1},
+          {kDiskOperationRequest.diskId, kDiskBase + 3},
+          {kDiskOperationRequest.device, 3},
+          {kDiskOperationRequest.route, 0}},
+         {}},
     };
     for (const auto& c : cases) {
         clearJournal();
@@ -189,12 +235,11 @@ TEST_F(DeviceRequests, Layouts) {
         const auto& w = writes[0];
         EXPECT_EQ(c.command, w.command()) << c.name;
         EXPECT_EQ(c.size, w.data.size()) << c.name;
-        EXPECT_EQ(c.callerWord, w.u32(16)) << c.name;
-        EXPECT_EQ(2u, w.u32(24)) << c.name;
-        EXPECT_EQ(1u, w.u32(28)) << c.name;
-        for (const auto& [at, value] : c.u32At) EXPECT_EQ(value, w.u32(at)) << c.name << " at " << at;
-        for (const auto& [at, value] : c.u16At) EXPECT_EQ(value, w.u16(at)) << c.name << " at " << at;
-        for (const auto& [at, value] : c.u64At) EXPECT_EQ(value, w.u64(at)) << c.name << " at " << at;
+        EXPECT_FIELD(w, kRequestHeader.callerWord, c.callerWord) << c.name;
+        EXPECT_FIELD(w, kRequestHeader.fixedTwo, 2u) << c.name;
+        EXPECT_FIELD(w, kRequestHeader.fixedOne, 1u) << c.name;
+        for (const auto& [field, value] : c.numbers) EXPECT_FIELD(w, field, value) << c.name;
+        for (const auto& [field, text] : c.texts) EXPECT_FIELD(w, field, text) << c.name;
     }
 }
 
@@ -271,7 +316,7 @@ TEST_F(DeviceRequests, RefusedBeforeSending) {
               KX_ApiManagePhysicalDevice(&group_, 3, smartList.data(), 0, 0x401B, 1));
     const auto writes = commandWrites(sim_, 29);
     ASSERT_EQ(1u, writes.size());
-    EXPECT_EQ(kDiskBase + 3, writes[0].u64(40));
+    EXPECT_FIELD(writes[0], kDiskOperationRequest.diskId, kDiskBase + 3);
 }
 
 // Held open, an array is deleted only when forced; a legacy array's legacy disk is then initialised on a
@@ -287,13 +332,14 @@ TEST_F(DeviceRequests, DeleteForcedAndLegacy) {
     const auto writes = commandWrites(sim_);
     ASSERT_EQ(2u, writes.size());
     EXPECT_EQ(3u, writes[0].command());
-    EXPECT_EQ(kArrayBase + 4, writes[0].u64(40));
+    EXPECT_FIELD(writes[0], kDeleteRequest.arrays.id(0), kArrayBase + 4);
     EXPECT_EQ(4u, writes[1].command());
-    EXPECT_EQ(1u, writes[1].u32(36));
-    EXPECT_EQ(0u, writes[1].u32(40));
-    EXPECT_EQ(kDiskBase + 15, writes[1].u64(44));
-    EXPECT_EQ(15u, writes[1].u16(52));
-    EXPECT_GT(writes[1].u64(8), writes[0].u64(8));  // the second core read the generation the delete made
+    EXPECT_FIELD(writes[1], kInitializeRequest.diskCount, 1u);
+    EXPECT_FIELD(writes[1], kInitializeRequest.clearMetadata, 0u);
+    EXPECT_FIELD(writes[1], kInitializeRequest.disks.id(0), kDiskBase + 15);
+    EXPECT_FIELD(writes[1], kInitializeRequest.disks.device(0), 15u);
+    // The second core read the generation the delete made.
+    EXPECT_GT(writes[1].value(kRequestHeader.generation), writes[0].value(kRequestHeader.generation));
     EXPECT_EQ("disk", testsupport::dumpModel(sim_).at("disks").at(15).at("kind"));
 }
 
@@ -304,8 +350,8 @@ TEST_F(DeviceRequests, DiskOperationsPerDisk) {
     auto writes = commandWrites(sim_, 29);
     ASSERT_EQ(3u, writes.size());
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(1u, writes[i].u32(36));
-        EXPECT_EQ(kDiskBase + 3 + i, writes[i].u64(40));
+        EXPECT_FIELD(writes[i], kDiskOperationRequest.count, 1u) << i;
+        EXPECT_FIELD(writes[i], kDiskOperationRequest.diskId, kDiskBase + 3 + i) << i;
     }
     const auto disks = testsupport::dumpModel(sim_).at("disks");
     EXPECT_EQ(0u, disks.at(3).at("features").get<std::uint32_t>() & 0x4);
@@ -314,7 +360,7 @@ TEST_F(DeviceRequests, DiskOperationsPerDisk) {
     EXPECT_EQ(KX_STS_SUCCESS, KX_ApiManagePhysicalDevice(&group_, 0, nullptr, 1, 0x4005, 1));
     writes = commandWrites(sim_, 29);
     ASSERT_EQ(15u, writes.size());  // disks 1 to 15; the group's own device is left out
-    EXPECT_EQ(kDiskBase + 15, writes[14].u64(40));
+    EXPECT_FIELD(writes[14], kDiskOperationRequest.diskId, kDiskBase + 15);
 }
 
 // The driver refuses a stale generation: three attempts, each on a fresh configuration, then 38.

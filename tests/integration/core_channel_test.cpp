@@ -49,12 +49,12 @@ TEST_F(CoreChannel, StaleRefusalsAreResentAfterAFreshConfigurationRead) {
     bool freshRead = false;
     for (const testsupport::JournalEntry& write : writes) {
         if (write.isReadRequest(4096)) freshRead = true;
-        if (write.u32(0) != KX_CMD_SEND_MESSAGE) continue;
+        if (write.command() != KX_CMD_SEND_MESSAGE) continue;
         ++messages;
         EXPECT_TRUE(freshRead) << "message write " << messages << " without a configuration read before it";
         freshRead = false;
-        EXPECT_EQ(1128u, write.u32(32));
-        EXPECT_EQ(50u, write.u32(40));
+        EXPECT_FIELD(write, testsupport::kMessageRequest.message, 1128u);
+        EXPECT_FIELD(write, testsupport::kMessageRequest.parameter(2), 50u);
     }
     EXPECT_EQ(3, messages);
 }
@@ -64,7 +64,7 @@ TEST_F(CoreChannel, ThreeStaleRefusalsReturnTheStaleStatus) {
     EXPECT_EQ(KX_STS_INVALID_GENERATION_NUMBER, sendMessage());
     int messages = 0;
     for (const testsupport::JournalEntry& write : testsupport::requestWrites(sim_))
-        messages += write.u32(0) == KX_CMD_SEND_MESSAGE;
+        messages += write.command() == KX_CMD_SEND_MESSAGE;
     EXPECT_EQ(3, messages);
 }
 

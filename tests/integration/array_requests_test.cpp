@@ -21,6 +21,14 @@
 
 namespace {
 
+using testsupport::kCopyRequest;
+using testsupport::kCreateInfoRead;
+using testsupport::kCreateRequest;
+using testsupport::kRequestHeader;
+using testsupport::kSplitRequest;
+using testsupport::kTransformInfoRead;
+using testsupport::kTransformRequest;
+
 // Default scenario: disk n has this id; arrays 1, 2 and 3 are devices 1-3 on route 1.
 constexpr std::uint64_t kDiskId = 5764824127494832896ull;
 constexpr std::uint64_t kArrayId = 0x4c3eed1ba6990000ull;
@@ -46,7 +54,7 @@ class ArrayRequests : public InProcessTest {
         for (testsupport::JournalEntry& entry : testsupport::readJournal(sim_)) {
             if (!entry.isWrite() || entry.offset == 0) continue;
             if (command != 0 && entry.command() != command) continue;
-            if (readCode != 0 && entry.u32(32) != readCode) continue;
+            if (readCode != 0 && entry.value(testsupport::kReadRequest.code) != readCode) continue;
             found.push_back(std::move(entry));
         }
         return found;
@@ -113,9 +121,9 @@ TEST_F(ArrayRequests, UnknownDiskStopsWithoutSending) {
     // The information read copies the request as built (its first 168 bytes).
     unsigned char reply[KX_CREATE_INFO_REPLY_SIZE] = {};
     EXPECT_EQ(KX_STS_PHYSICAL_DEVICE_NOT_FOUND, KX_ApiGetCreateInfo(&group_, layout, 0, 0, 0, 1, reply));
-    EXPECT_EQ(7158u, KX_GetU32(reply, 36));
-    EXPECT_EQ(2u, KX_GetU32(reply, 40));
-    EXPECT_EQ(2u, KX_GetU32(reply, 76));
+    EXPECT_FIELD(reply, kCreateInfoRead.type, 7158u);
+    EXPECT_FIELD(reply, kCreateInfoRead.memberCount, 2u);
+    EXPECT_FIELD(reply, kCreateInfoRead.width, 2u);
     EXPECT_TRUE(writes(1, KX_READ_CREATE_INFO).empty());
 }
 
@@ -137,17 +145,17 @@ TEST_F(ArrayRequests, CreateInformationAndCreate) {
     ASSERT_EQ(1u, reads.size());
     const testsupport::JournalEntry& info = reads[0];
     EXPECT_EQ(8192u, info.data.size());
-    EXPECT_EQ(1u, info.u32(16));
-    EXPECT_EQ(7158u, info.u32(36));
-    EXPECT_EQ(2u, info.u32(40));
-    EXPECT_EQ(0u, info.u32(44));
-    EXPECT_EQ(0x80000000u, info.u32(48));
-    EXPECT_EQ(0x2400u, info.u32(52));
-    EXPECT_EQ(1u, info.u32(72));
-    EXPECT_EQ(2u, info.u32(76));
-    EXPECT_EQ(kDiskId + 11, info.u64(188));
-    EXPECT_EQ(11u, info.u16(196));
-    EXPECT_EQ(kDiskId + 7, info.u64(204));
+    EXPECT_FIELD(info, kRequestHeader.callerWord, 1u);
+    EXPECT_FIELD(info, kCreateInfoRead.type, 7158u);
+    EXPECT_FIELD(info, kCreateInfoRead.memberCount, 2u);
+    EXPECT_FIELD(info, kCreateInfoRead.spareCount, 0u);
+    EXPECT_FIELD(info, kCreateInfoRead.cacheBits, 0x80000000u);
+    EXPECT_FIELD(info, kCreateInfoRead.optionBits, 0x2400u);
+    EXPECT_FIELD(info, kCreateInfoRead.legs, 1u);
+    EXPECT_FIELD(info, kCreateInfoRead.width, 2u);
+    EXPECT_FIELD(info, kCreateInfoRead.members.id(0), kDiskId + 11);
+    EXPECT_FIELD(info, kCreateInfoRead.members.device(0), 11u);
+    EXPECT_FIELD(info, kCreateInfoRead.members.id(1), kDiskId + 7);
 
     // Disk 9 is a global spare: the driver refuses to build on it.
     layout.spareCount = 1, layout.spares = spares;
@@ -162,10 +170,10 @@ TEST_F(ArrayRequests, CreateInformationAndCreate) {
     ASSERT_EQ(2u, creates.size());
     const testsupport::JournalEntry& create = creates[1];
     EXPECT_EQ(1536u, create.data.size());
-    EXPECT_EQ(0x1234567890abcdefull, create.u64(60));
-    EXPECT_EQ(1000u, create.u64(52));
-    EXPECT_EQ(20u, create.u32(84));
-    EXPECT_EQ(0, std::memcmp("Pair", &create.data[88], 5));
+    EXPECT_FIELD(create, kCreateRequest.arrayId, 0x1234567890abcdefull);
+    EXPECT_FIELD(create, kCreateRequest.size, 1000u);
+    EXPECT_FIELD(create, kCreateRequest.priority, 20u);
+    EXPECT_FIELD(create, kCreateRequest.name, "Pair");
     EXPECT_EQ(4u, arrayCount());
 }
 
@@ -218,33 +226,33 @@ TEST_F(ArrayRequests, ReshapingLayouts) {
 
     auto reads = writes(1, KX_READ_TRANSFORM_INFO);
     ASSERT_EQ(1u, reads.size());
-    EXPECT_EQ(7157u, reads[0].u32(36));
-    EXPECT_EQ(kArrayId + 1, reads[0].u64(40));
-    EXPECT_EQ(1u, reads[0].u16(48));
-    EXPECT_EQ(1u, reads[0].u16(50));
-    EXPECT_EQ(4u, reads[0].u32(56));
-    EXPECT_EQ(1u, reads[0].u64(68));
-    EXPECT_EQ(1u, reads[0].u32(76));
-    EXPECT_EQ(4u, reads[0].u32(80));
-    EXPECT_EQ(kDiskId + 11, reads[0].u64(160 + 48));
+    EXPECT_FIELD(reads[0], kTransformInfoRead.type, 7157u);
+    EXPECT_FIELD(reads[0], kTransformInfoRead.arrayId, kArrayId + 1);
+    EXPECT_FIELD(reads[0], kTransformInfoRead.device, 1u);
+    EXPECT_FIELD(reads[0], kTransformInfoRead.route, 1u);
+    EXPECT_FIELD(reads[0], kTransformInfoRead.memberCount, 4u);
+    EXPECT_FIELD(reads[0], kTransformInfoRead.word68, 1u);
+    EXPECT_FIELD(reads[0], kTransformInfoRead.legs, 1u);
+    EXPECT_FIELD(reads[0], kTransformInfoRead.width, 4u);
+    EXPECT_FIELD(reads[0], kTransformInfoRead.members.id(3), kDiskId + 11);
 
     auto sent = writes(KX_CMD_TRANSFORM);
     ASSERT_EQ(1u, sent.size());
     const testsupport::JournalEntry& t = sent[0];
     EXPECT_EQ(1536u, t.data.size());
-    EXPECT_EQ(7157u, t.u32(32));
-    EXPECT_EQ(kArrayId + 1, t.u64(36));
-    EXPECT_EQ(1u, t.u16(44));
-    EXPECT_EQ(1u, t.u16(46));
-    EXPECT_EQ(4u, t.u32(52));
-    EXPECT_EQ(1u, t.u32(56));
-    EXPECT_EQ(5000u, t.u64(64));
-    EXPECT_EQ(1u, t.u32(72));
-    EXPECT_EQ(4u, t.u32(76));
-    EXPECT_EQ(60u, t.u32(88));
-    EXPECT_EQ(kDiskId + 8, t.u64(92));
-    EXPECT_EQ(kDiskId + 1, t.u64(156));
-    EXPECT_EQ(kDiskId + 11, t.u64(156 + 48));
+    EXPECT_FIELD(t, kTransformRequest.type, 7157u);
+    EXPECT_FIELD(t, kTransformRequest.arrayId, kArrayId + 1);
+    EXPECT_FIELD(t, kTransformRequest.device, 1u);
+    EXPECT_FIELD(t, kTransformRequest.route, 1u);
+    EXPECT_FIELD(t, kTransformRequest.memberCount, 4u);
+    EXPECT_FIELD(t, kTransformRequest.spareCount, 1u);
+    EXPECT_FIELD(t, kTransformRequest.size, 5000u);
+    EXPECT_FIELD(t, kTransformRequest.legs, 1u);
+    EXPECT_FIELD(t, kTransformRequest.width, 4u);
+    EXPECT_FIELD(t, kTransformRequest.priority, 60u);
+    EXPECT_FIELD(t, kTransformRequest.spares.id(0), kDiskId + 8);
+    EXPECT_FIELD(t, kTransformRequest.members.id(0), kDiskId + 1);
+    EXPECT_FIELD(t, kTransformRequest.members.id(3), kDiskId + 11);
 
     // A split of a type other than 7158 or 7159 becomes the plain split; a chosen disk is sent as asked.
     const std::string second = array(2);
@@ -257,17 +265,17 @@ TEST_F(ArrayRequests, ReshapingLayouts) {
     sent = writes(KX_CMD_SPLIT);
     ASSERT_EQ(2u, sent.size());
     EXPECT_EQ(1024u, sent[0].data.size());
-    EXPECT_EQ(7158u, sent[0].u32(32));
-    EXPECT_EQ(kArrayId + 2, sent[0].u64(36));
-    EXPECT_EQ(0u, sent[0].u32(52));
-    EXPECT_EQ(0u, sent[0].u64(68));
+    EXPECT_FIELD(sent[0], kSplitRequest.type, 7158u);
+    EXPECT_FIELD(sent[0], kSplitRequest.arrayId, kArrayId + 2);
+    EXPECT_FIELD(sent[0], kSplitRequest.diskCount, 0u);
+    EXPECT_FIELD(sent[0], kSplitRequest.disks.id(0), 0u);
     EXPECT_EQ(1536u, sent[1].data.size());
-    EXPECT_EQ(1u, sent[1].u32(16));
-    EXPECT_EQ(1u, sent[1].u32(52));
-    EXPECT_EQ(1u, sent[1].u32(56));
-    EXPECT_EQ(1u, sent[1].u32(60));
-    EXPECT_EQ(1u, sent[1].u32(64));
-    EXPECT_EQ(kDiskId + 5, sent[1].u64(68));
+    EXPECT_FIELD(sent[1], kRequestHeader.callerWord, 1u);
+    EXPECT_FIELD(sent[1], kSplitRequest.diskCount, 1u);
+    EXPECT_FIELD(sent[1], kSplitRequest.legs, 1u);
+    EXPECT_FIELD(sent[1], kSplitRequest.width, 1u);
+    EXPECT_FIELD(sent[1], kSplitRequest.hide, 1u);
+    EXPECT_FIELD(sent[1], kSplitRequest.disks.id(0), kDiskId + 5);
 
     // Copy: MiB sent as sectors; an array that does not exist stops it before sending.
     const std::string third = array(3);
@@ -281,14 +289,14 @@ TEST_F(ArrayRequests, ReshapingLayouts) {
     sent = writes(KX_CMD_COPY);
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ(1024u, sent[0].data.size());
-    EXPECT_EQ(kArrayId + 1, sent[0].u64(32));
-    EXPECT_EQ(kArrayId + 3, sent[0].u64(48));
-    EXPECT_EQ(3u, sent[0].u16(56));
-    EXPECT_EQ(1u, sent[0].u16(58));
-    EXPECT_EQ(2048u, sent[0].u64(64));
-    EXPECT_EQ(0u, sent[0].u64(72));
-    EXPECT_EQ(1u, sent[0].u32(80));
-    EXPECT_EQ(60u, sent[0].u32(84));
+    EXPECT_FIELD(sent[0], kCopyRequest.sourceId, kArrayId + 1);
+    EXPECT_FIELD(sent[0], kCopyRequest.destinationId, kArrayId + 3);
+    EXPECT_FIELD(sent[0], kCopyRequest.destinationDevice, 3u);
+    EXPECT_FIELD(sent[0], kCopyRequest.destinationRoute, 1u);
+    EXPECT_FIELD(sent[0], kCopyRequest.start, 2048u);
+    EXPECT_FIELD(sent[0], kCopyRequest.length, 0u);
+    EXPECT_FIELD(sent[0], kCopyRequest.unlink, 1u);
+    EXPECT_FIELD(sent[0], kCopyRequest.priority, 60u);
 }
 
 }  // namespace
