@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "model/model_json.h"
-#include "platform/device_frame.h"
 #include "server/server.h"
+#include "shared/device_frame.h"
 
 namespace sim {
 namespace {
