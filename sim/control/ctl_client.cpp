@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "control/control_line.h"
 #include "model/model_json.h"
-#include "server/server.h"
 #include "shared/device_frame.h"
 
 namespace sim {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "oshost/host_settings.h"
+#include "model/host_settings.h"
 
 namespace sim {
 

@@ -1,9 +1,9 @@
 #include "wire/config_records.h"
 
+#include "bytes/le.h"
 #include "model/level.h"
 #include "model/model_ops.h"
 #include "wire/codes.h"
-#include "wire/le.h"
 
 namespace sim {
 namespace {

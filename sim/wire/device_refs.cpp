@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "bytes/le.h"
 #include "model/model_ops.h"
-#include "wire/le.h"
 
 namespace sim {
 

@@ -13,9 +13,9 @@
 // Every change advances the generation.
 #include <algorithm>
 
+#include "bytes/le.h"
 #include "model/model_ops.h"
 #include "wire/device_refs.h"
-#include "wire/le.h"
 #include "wire/request.h"
 #include "wire/spare_operations.h"
 
