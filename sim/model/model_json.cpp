@@ -5,8 +5,8 @@
 
 #include "model/host_json.h"
 #include "model/json_read.h"
-#include "model/model_ops.h"
 #include "model/statistics_json.h"
+#include "model/validation.h"
 
 namespace sim {
 namespace {

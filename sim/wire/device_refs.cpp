@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "bytes/le.h"
-#include "model/model_ops.h"
+#include "model/lookups.h"
 
 namespace sim {
 

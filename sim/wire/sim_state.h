@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "model/model_ops.h"
+#include "model/clock.h"
 #include "model/model.h"
 #include "wire/device_engine.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bytes/le.h"
-#include "model/model_ops.h"
+#include "model/changes.h"
 #include "wire/device_refs.h"
 
 namespace sim {

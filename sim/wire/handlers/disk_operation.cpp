@@ -5,7 +5,6 @@
 // does not keep the log does. SAS disks answer 43 (not supported): SMART is an ATA feature set.
 #include "bytes/le.h"
 #include "model/driver_statistics.h"
-#include "model/model_ops.h"
 #include "wire/request.h"
 
 namespace sim {

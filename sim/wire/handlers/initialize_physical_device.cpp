@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bytes/le.h"
-#include "model/model_ops.h"
+#include "model/changes.h"
 #include "wire/device_refs.h"
 #include "wire/request.h"
 

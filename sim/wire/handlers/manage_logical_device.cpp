@@ -14,7 +14,8 @@
 #include <algorithm>
 
 #include "bytes/le.h"
-#include "model/model_ops.h"
+#include "model/changes.h"
+#include "model/lookups.h"
 #include "wire/device_refs.h"
 #include "wire/request.h"
 #include "wire/spare_operations.h"

@@ -6,7 +6,6 @@
 // The SMART page reads (16398 .. 16404) go to the disk data operation. An operation the driver does not
 // know is refused with 30.
 #include "bytes/le.h"
-#include "model/model_ops.h"
 #include "wire/device_refs.h"
 #include "wire/request.h"
 

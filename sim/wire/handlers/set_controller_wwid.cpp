@@ -2,7 +2,7 @@
 // as u64 at 32, the new address as u64 at 40. A serial number no controller has is refused with 64
 // (controller device not found).
 #include "bytes/le.h"
-#include "model/model_ops.h"
+#include "model/changes.h"
 #include "wire/request.h"
 
 namespace sim {

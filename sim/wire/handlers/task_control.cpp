@@ -7,7 +7,7 @@
 
 #include "bytes/le.h"
 #include "model/array_copy.h"
-#include "model/model_ops.h"
+#include "model/changes.h"
 #include "wire/device_refs.h"
 #include "wire/request.h"
 
