@@ -9,9 +9,12 @@
 #include <string_view>
 
 #include "control/control_verbs.h"
-#include "server/sim_state.h"
+#include "wire/sim_state.h"
 
 namespace sim {
+
+// The control socket's name in the device folder, beside the device sockets.
+inline constexpr char kControlSocketName[] = ".control";
 
 struct ControlAnswer {
     std::string line;                      // the answer line, with its line end

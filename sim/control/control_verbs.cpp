@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <map>
 
+#include "model/changes.h"
+#include "model/clock.h"
+#include "model/disk_faults.h"
 #include "model/model_json.h"
-#include "model/model_ops.h"
 #include "wire/journal.h"
 
 namespace sim {

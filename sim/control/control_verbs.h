@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "server/sim_state.h"
+#include "wire/sim_state.h"
 
 namespace sim {
 

@@ -13,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "control/control_line.h"
 #include "model/model_json.h"
-#include "platform/device_frame.h"
-#include "server/server.h"
+#include "shared/device_frame.h"
 
 namespace sim {
 namespace {

@@ -12,7 +12,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/device_frame.h"
+#include "shared/device_frame.h"
 #include "wire/device_names.h"
 
 namespace sim {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "server/sim_state.h"
+#include "wire/sim_state.h"
 
 namespace sim {
 

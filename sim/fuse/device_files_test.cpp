@@ -16,8 +16,8 @@
 #include "control/ctl_client.h"
 #include "model/model_json.h"
 #include "model/scenarios.h"
-#include "platform/device_frame.h"
 #include "server/server.h"
+#include "shared/device_frame.h"
 #include "support/process_runner.h"
 #include "support/simulator.h"
 

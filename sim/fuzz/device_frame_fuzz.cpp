@@ -7,7 +7,7 @@
 
 #include "fuzz/fuzz_model.h"
 #include "server/frame_reader.h"
-#include "server/sim_state.h"
+#include "wire/sim_state.h"
 
 namespace {
 

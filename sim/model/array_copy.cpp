@@ -1,6 +1,6 @@
 #include "model/array_copy.h"
 
-#include "model/model_ops.h"
+#include "model/changes.h"
 
 namespace sim {
 namespace {
@@ -12,7 +12,6 @@ constexpr std::uint32_t kLogicalDeviceNotFound = 10;
 constexpr std::uint32_t kBusy = 40;
 // A copy takes 200 seconds of the clock.
 constexpr std::uint32_t kCopyRate = 500;
-constexpr double kFullProgress = 100000.0;
 
 LogicalDevice* find(Model& model, std::uint64_t id) {
     for (LogicalDevice& device : model.logicalDevices)

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "model/changes.h"
+#include "model/clock.h"
 #include "model/model_json.h"
-#include "model/model_ops.h"
 #include "model/scenarios.h"
 
 namespace sim {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <set>
 
+#include "model/changes.h"
+#include "model/free_space.h"
 #include "model/level.h"
-#include "model/model_ops.h"
+#include "model/lookups.h"
 
 namespace sim {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "model/array_create.h"
+#include "model/changes.h"
 #include "model/level.h"
-#include "model/model_ops.h"
 
 namespace sim {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "model/model_ops.h"
+#include "model/changes.h"
 
 namespace sim {
 namespace {

@@ -1,7 +1,7 @@
 // Transforming a logical device into a new layout, as the driver does for the transform and
 // transform-information requests. While the transform runs the device has two parts under one route: the
 // source, carrying the transform task, and the destination that follows it; when the task completes only
-// the destination stays (model_ops.h).
+// the destination stays (clock.h).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// The simulated driver's state: plain structures plus the operations in model_ops.h.
+// The simulated driver's state: plain structures. The operations on them have a file each in this folder
+// (lookups, free space, changes, array state, disk faults, the clock, validation, and the array requests).
 //
 // Every device carries the two route words the driver reports (core route, device route); a device's
 // route name is //./Core1/Route<coreRoute>/Device<deviceRoute>. Capacities, offsets and sizes are
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "oshost/host_settings.h"
+#include "model/host_settings.h"
 
 namespace sim {
 
@@ -114,6 +115,9 @@ struct Element {
     std::uint64_t dataSize = 0;
     std::uint32_t errorBits = 0;
 };
+
+// A task's progress when it completes: 100% in thousandths of a percent.
+inline constexpr double kFullProgress = 100000.0;
 
 struct Task {
     TaskKind kind = TaskKind::None;

@@ -1,12 +1,12 @@
 #include "model/model_json.h"
-#include "oshost/host_json.h"
 
 #include <stdexcept>
 #include <utility>
 
+#include "model/host_json.h"
 #include "model/json_read.h"
-#include "model/model_ops.h"
 #include "model/statistics_json.h"
+#include "model/validation.h"
 
 namespace sim {
 namespace {

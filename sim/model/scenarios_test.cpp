@@ -1,5 +1,6 @@
-// The built-in scenarios: the default one equals sim/scenarios/default.json, both load, and the
-// largest fills the configuration reply without overflowing it.
+// The built-in default scenario equals sim/scenarios/default.json and loads as the small realistic system.
+// The largest one is checked against the configuration reply beside the record encoders
+// (wire/config_records_test.cpp).
 #include "model/scenarios.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "model/model_json.h"
-#include "wire/config_records.h"
 
 namespace sim {
 namespace {
@@ -50,24 +50,6 @@ TEST(Scenarios, DefaultIsTheSmallRealisticSystem) {
     EXPECT_EQ(levels, (std::vector<std::string>{"RAID5", "RAID1", "RAID0"}));
     EXPECT_EQ(systemVolumes, 1);
     EXPECT_EQ(model.seps.size(), 1u);
-}
-
-TEST(Scenarios, LargestFillsTheReplyAndEveryRecordFits) {
-    Model model;
-    std::string error;
-    ASSERT_TRUE(modelFromJsonText(largestScenarioText(), &model, &error)) << error;
-    std::size_t bytes = 512;
-    for (const auto& c : model.controllers) bytes += encodeController(c).size();
-    for (const auto& d : model.disks) bytes += encodeDisk(model, d, Layout::Current).size();
-    for (const auto& d : model.logicalDevices) bytes += encodeLogicalDevice(model, d).size();
-    for (const auto& s : model.seps) bytes += encodeSep(s).size();
-    EXPECT_LE(bytes + 4, kConfigReplySize);
-    EXPECT_GT(bytes + 4 + 640, kConfigReplySize);  // no room for one more mirror
-    EXPECT_EQ(model.disks.size(), 16u);
-    EXPECT_EQ(model.seps.size(), 4u);
-
-    auto reply = encodeConfigReply(model, Layout::Current);
-    EXPECT_EQ(reply[bytes], 0);  // the ending tag follows the last record
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "model/array_transform.h"
+#include "model/lookups.h"
 #include "model/model_json.h"
-#include "model/model_ops.h"
 #include "model/scenarios.h"
 
 namespace sim {

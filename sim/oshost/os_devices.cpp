@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "bytes/le.h"
 #include "oshost/host_layout.h"
 #include "oshost/storage_layouts.h"
-#include "wire/le.h"
 
 namespace sim {
 namespace {

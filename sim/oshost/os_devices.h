@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/model.h"
-#include "platform/device_frame.h"
+#include "shared/device_frame.h"
 
 namespace sim {
 

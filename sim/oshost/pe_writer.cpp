@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "wire/le.h"
+#include "bytes/le.h"
 
 namespace sim {
 namespace {

@@ -1,11 +1,11 @@
-// Finds the request frames in what a device connection has sent so far (platform/device_frame.h gives the
+// Finds the request frames in what a device connection has sent so far (shared/device_frame.h gives the
 // framing): the first frame whole, or that more bytes are needed, or that the bytes are no frame at all.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/device_frame.h"
+#include "shared/device_frame.h"
 
 namespace sim {
 

@@ -31,8 +31,8 @@
 #include "control/control_verbs.h"
 #include "model/model_json.h"
 #include "oshost/host_files.h"
-#include "platform/device_frame.h"
 #include "server/frame_reader.h"
+#include "shared/device_frame.h"
 #include "wire/device_names.h"
 
 namespace sim {

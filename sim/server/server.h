@@ -11,11 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "server/sim_state.h"
+#include "wire/sim_state.h"
 
 namespace sim {
-
-inline constexpr char kControlSocketName[] = ".control";
 
 class Server {
   public:

@@ -12,7 +12,7 @@
 
 #include "model/model_json.h"
 #include "model/scenarios.h"
-#include "platform/device_frame.h"
+#include "shared/device_frame.h"
 #include "support/process_runner.h"
 #include "support/simulator.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/model_json.h"
+#include "model/scenarios.h"
 
 namespace sim {
 namespace {
@@ -291,6 +292,25 @@ TEST(ConfigRecords, RecordsThatDoNotFitAreLeftOutWholeAndTheEndTagStays) {
     }
     EXPECT_EQ(count, (65536u - 512 - 4) / 256);
     EXPECT_LE(at + 4, reply.size());
+}
+
+// The largest built-in scenario fills the configuration reply to within one mirror and overflows nothing.
+TEST(ConfigRecords, LargestScenarioFillsTheReplyAndEveryRecordFits) {
+    Model model;
+    std::string error;
+    ASSERT_TRUE(modelFromJsonText(largestScenarioText(), &model, &error)) << error;
+    std::size_t bytes = 512;
+    for (const auto& c : model.controllers) bytes += encodeController(c).size();
+    for (const auto& d : model.disks) bytes += encodeDisk(model, d, Layout::Current).size();
+    for (const auto& d : model.logicalDevices) bytes += encodeLogicalDevice(model, d).size();
+    for (const auto& s : model.seps) bytes += encodeSep(s).size();
+    EXPECT_LE(bytes + 4, kConfigReplySize);
+    EXPECT_GT(bytes + 4 + 640, kConfigReplySize);  // no room for one more mirror
+    EXPECT_EQ(model.disks.size(), 16u);
+    EXPECT_EQ(model.seps.size(), 4u);
+
+    auto reply = encodeConfigReply(model, Layout::Current);
+    EXPECT_EQ(reply[bytes], 0);  // the ending tag follows the last record
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "bytes/le.h"
 #include "model/driver_statistics.h"
 #include "oshost/os_devices.h"
-#include "wire/le.h"
 #include "wire/request.h"
 
 namespace sim {

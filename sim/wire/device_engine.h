@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "model/model.h"
-#include "platform/device_frame.h"
+#include "shared/device_frame.h"
 #include "wire/journal.h"
 
 namespace sim {

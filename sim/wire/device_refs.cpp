@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "model/model_ops.h"
-#include "wire/le.h"
+#include "bytes/le.h"
+#include "model/lookups.h"
 
 namespace sim {
 

@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "model/model_ops.h"
+#include "bytes/le.h"
+#include "model/changes.h"
 #include "wire/device_refs.h"
-#include "wire/le.h"
 
 namespace sim {
 namespace {

@@ -8,7 +8,7 @@
 #include "channel/kx_status.h"
 #include "channel/kxtl.h"
 #include "channel/le_bytes.h"
-#include "platform/device_frame.h"
+#include "shared/device_frame.h"
 #include "support/device_test_server.h"
 #include "support/process_runner.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "channel/kxtl.h"
-#include "platform/device_frame.h"
+#include "shared/device_frame.h"
 #include "support/console_capture.h"
 #include "support/device_test_server.h"
 

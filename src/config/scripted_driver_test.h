@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "channel/le_bytes.h"
-#include "platform/device_frame.h"
+#include "shared/device_frame.h"
 #include "support/device_test_server.h"
 
 namespace scripted {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/device_frame.h"
+#include "shared/device_frame.h"
 #include "support/console_capture.h"
 #include "support/device_test_server.h"
 #include "support/process_runner.h"

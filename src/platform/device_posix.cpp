@@ -1,6 +1,6 @@
 // Devices on POSIX hosts. A driver device name \\.\NAME is the Unix stream socket $RORUDO_DEVICE_DIR/NAME
 // (default /run/rorudo), served by rorudo-sim; one open is one connection, and each transfer or device
-// control call is one request frame and one reply frame (platform/device_frame.h). Any other name is a
+// control call is one request frame and one reply frame (shared/device_frame.h). Any other name is a
 // regular file. A transfer runs to its end inside deviceStartTransfer; its completion is queued for the
 // thread's next alertable wait, as Windows queues a completion routine.
 #include <fcntl.h>
@@ -16,9 +16,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/device_frame.h"
 #include "platform/device_queue_posix.h"
 #include "platform/platform.h"
+#include "shared/device_frame.h"
 
 namespace platform {
 namespace {

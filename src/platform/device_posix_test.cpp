@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/device_frame.h"
-#include "support/device_test_server.h"
 #include "platform/platform.h"
+#include "shared/device_frame.h"
+#include "support/device_test_server.h"
 
 namespace {
 

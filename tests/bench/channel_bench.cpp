@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "channel/kxtl.h"
-#include "platform/device_frame.h"
+#include "shared/device_frame.h"
 #include "support/device_test_server.h"
 
 namespace {

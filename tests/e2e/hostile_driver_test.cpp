@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/device_frame.h"
+#include "shared/device_frame.h"
 #include "support/simulator.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/device_frame.h"
+#include "shared/device_frame.h"
 #include "support/simulator.h"
 
 namespace {

@@ -10,6 +10,12 @@ TEST(IncludeLayers, SourceTreeFollowsTheLayers) {
     EXPECT_TRUE(violations.empty());
 }
 
+TEST(IncludeLayers, SimulatorTreeFollowsItsStack) {
+    const auto violations = simIncludeLayerViolations(VEZER_SOURCE_DIR "/sim");
+    for (const auto& v : violations) ADD_FAILURE() << v;
+    EXPECT_TRUE(violations.empty());
+}
+
 // The fixture tree breaks each rule once; the checker must report exactly those lines.
 TEST(IncludeLayers, FixtureTreeReportsEveryBrokenRule) {
     const std::vector<std::string> expected = {
@@ -21,6 +27,16 @@ TEST(IncludeLayers, FixtureTreeReportsEveryBrokenRule) {
         "frontend/print.cpp:7: test support outside a test",
     };
     EXPECT_EQ(expected, includeLayerViolations(VEZER_SOURCE_DIR "/tests/layering/fixture/src"));
+}
+
+// The simulator's fixture tree includes upward once and includes src/ beyond the frame header once; its
+// downward includes, the frame header, a test's support header and the file at its root pass.
+TEST(IncludeLayers, SimulatorFixtureTreeReportsEveryBrokenRule) {
+    const std::vector<std::string> expected = {
+        "model/scenario.cpp:3: model includes upward from wire",
+        "wire/reply.cpp:4: wire includes src/platform/platform.h, not the shared frame header",
+    };
+    EXPECT_EQ(expected, simIncludeLayerViolations(VEZER_SOURCE_DIR "/tests/layering/fixture/sim"));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/device_frame.h"
+#include "shared/device_frame.h"
 
 namespace devicetest {
 

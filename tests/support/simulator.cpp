@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/device_frame.h"
+#include "shared/device_frame.h"
 
 extern char** environ;
 

@@ -97,7 +97,7 @@ std::vector<std::uint8_t> readRequestBlock(std::uint32_t channel, std::uint32_t 
 std::vector<std::uint8_t> commandBlock(std::uint32_t channel, std::uint32_t code, std::uint64_t generation,
                                        const std::vector<std::uint32_t>& payload = {});
 
-// A raw client of one device socket, speaking the device framing (platform/device_frame.h), for tests
+// A raw client of one device socket, speaking the device framing (shared/device_frame.h), for tests
 // that talk to rorudo-sim the way the tool's POSIX backend does.
 class DeviceClient {
   public:

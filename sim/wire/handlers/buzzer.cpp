@@ -1,7 +1,7 @@
 // Commands 45 and 46: the alarm buzzer on and off (1,024 bytes, the on flag as u32 at 32: 1 for 45, 0
 // for 46). The buzzer is not configuration, so the generation stays. A flag that contradicts the
 // command is refused as a bad buffer, as the driver would.
-#include "wire/le.h"
+#include "bytes/le.h"
 #include "wire/request.h"
 
 namespace sim {

@@ -2,8 +2,8 @@
 // 42), destination id u64 at 48 (device at 56, route at 58), start and length in sectors u64 at 64 and 72
 // (the whole array when both are 0), unlink flag u32 at 80 (1: unlink the arrays when the copy completes),
 // priority u32 at 84.
+#include "bytes/le.h"
 #include "model/array_copy.h"
-#include "wire/le.h"
 #include "wire/request.h"
 
 namespace sim {

@@ -6,9 +6,9 @@
 // word further on (type at 36 ... legs at 72, disks per leg at 76, spares at 124, members at 188); its
 // reply is the request with the largest size in MiB as u64 at 20. A disk entry is 16 bytes: the disk's id
 // u64, then its device and core route u16.
+#include "bytes/le.h"
 #include "model/array_create.h"
 #include "wire/device_refs.h"
-#include "wire/le.h"
 #include "wire/request.h"
 
 namespace sim {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "model/model_ops.h"
+#include "model/changes.h"
 #include "wire/device_refs.h"
 #include "wire/request.h"
 

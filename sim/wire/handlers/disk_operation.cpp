@@ -3,9 +3,8 @@
 // log directory .. 5 the extended self-test log, 6 the attribute values): the page is kept for the
 // channel and read code 4116 returns it. A disk without that page answers a zeroed page, as a drive that
 // does not keep the log does. SAS disks answer 43 (not supported): SMART is an ATA feature set.
+#include "bytes/le.h"
 #include "model/driver_statistics.h"
-#include "model/model_ops.h"
-#include "wire/le.h"
 #include "wire/request.h"
 
 namespace sim {

@@ -18,8 +18,8 @@
 // flash read as zero.
 #include <algorithm>
 
+#include "bytes/le.h"
 #include "model/driver_statistics.h"
-#include "wire/le.h"
 #include "wire/request.h"
 
 namespace sim {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "wire/le.h"
+#include "bytes/le.h"
 #include "wire/request.h"
 
 namespace sim {

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "model/model_ops.h"
+#include "bytes/le.h"
+#include "model/changes.h"
 #include "wire/device_refs.h"
-#include "wire/le.h"
 #include "wire/request.h"
 
 namespace sim {

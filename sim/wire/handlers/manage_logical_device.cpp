@@ -13,9 +13,10 @@
 // Every change advances the generation.
 #include <algorithm>
 
-#include "model/model_ops.h"
+#include "bytes/le.h"
+#include "model/changes.h"
+#include "model/lookups.h"
 #include "wire/device_refs.h"
-#include "wire/le.h"
 #include "wire/request.h"
 #include "wire/spare_operations.h"
 

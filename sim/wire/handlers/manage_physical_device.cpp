@@ -5,9 +5,8 @@
 // so that the per-disk writes of one request, all stamped with the same generation, are all accepted.
 // The SMART page reads (16398 .. 16404) go to the disk data operation. An operation the driver does not
 // know is refused with 30.
-#include "model/model_ops.h"
+#include "bytes/le.h"
 #include "wire/device_refs.h"
-#include "wire/le.h"
 #include "wire/request.h"
 
 namespace sim {

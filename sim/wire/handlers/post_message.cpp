@@ -1,7 +1,7 @@
 // Command 39: post a message to the driver's event log. Message number at 32, eight u32 parameters
 // from 36. The event log is not configuration, so the generation stays.
-#include "model/model_ops.h"
-#include "wire/le.h"
+#include "bytes/le.h"
+#include "model/changes.h"
 #include "wire/request.h"
 
 namespace sim {

@@ -1,7 +1,7 @@
 // Read code 4096: the configuration. Parameter 0 asks for the current configuration; any other value
 // selects the previous configuration, whose disk records are 128 bytes long.
+#include "bytes/le.h"
 #include "wire/config_records.h"
-#include "wire/le.h"
 #include "wire/request.h"
 
 namespace sim {

@@ -1,8 +1,8 @@
 // Read code 4103: the statistics record. The texts at 0 and 32 (32 bytes each), then every counter of
 // model/driver_statistics.h at its offset. The host and disk capacities are the model's own: the sum of
 // the arrays' capacities and of the disks' capacities, in sectors.
+#include "bytes/le.h"
 #include "model/driver_statistics.h"
-#include "wire/le.h"
 #include "wire/request.h"
 
 namespace sim {

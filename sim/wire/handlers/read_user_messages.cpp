@@ -1,7 +1,7 @@
 // Read code 4098: the user message (event) at or after the sequence number in the parameter. The reply
 // says whether one was found and the sequence number to ask for next: the found message's plus one, or
 // the log's next number when none is left.
-#include "wire/le.h"
+#include "bytes/le.h"
 #include "wire/request.h"
 
 namespace sim {

@@ -4,7 +4,8 @@
 // off-line for removal come back when all their disks are present.
 #include <vector>
 
-#include "model/model_ops.h"
+#include "model/changes.h"
+#include "model/lookups.h"
 #include "wire/request.h"
 
 namespace sim {

@@ -1,8 +1,8 @@
 // Command 47: set the SAS address (WWID) of a controller (8,192 bytes): the controller's serial number
 // as u64 at 32, the new address as u64 at 40. A serial number no controller has is refused with 64
 // (controller device not found).
-#include "model/model_ops.h"
-#include "wire/le.h"
+#include "bytes/le.h"
+#include "model/changes.h"
 #include "wire/request.h"
 
 namespace sim {

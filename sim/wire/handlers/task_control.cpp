@@ -5,10 +5,10 @@
 // also unlinks the two arrays.
 #include <vector>
 
+#include "bytes/le.h"
 #include "model/array_copy.h"
-#include "model/model_ops.h"
+#include "model/changes.h"
 #include "wire/device_refs.h"
-#include "wire/le.h"
 #include "wire/request.h"
 
 namespace sim {

@@ -5,9 +5,9 @@
 // priority at 88, spare entries at 92, member entries at 156. Transform information: type at 36, the
 // array's id at 40, member count at 56, legs at 76, disks per leg at 80, member entries at 160; its reply
 // is the request with the largest size in MiB as u64 at 32. A disk entry is 16 bytes, the disk's id first.
+#include "bytes/le.h"
 #include "model/array_transform.h"
 #include "wire/device_refs.h"
-#include "wire/le.h"
 #include "wire/request.h"
 
 namespace sim {

@@ -1,11 +1,12 @@
 // Everything one running simulator holds: the model, the device engine over it, and the clock that
-// moves the model's time with real time unless it is frozen.
+// moves the model's time with real time unless it is frozen. The server, the device files and the control
+// verbs all work on it.
 #pragma once
 
 #include <chrono>
 
+#include "model/clock.h"
 #include "model/model.h"
-#include "model/model_ops.h"
 #include "wire/device_engine.h"
 
 namespace sim {

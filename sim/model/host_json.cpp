@@ -1,4 +1,4 @@
-#include "oshost/host_json.h"
+#include "model/host_json.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "platform/device_frame.h"
+#include "shared/device_frame.h"
 
 #include <gtest/gtest.h>
 

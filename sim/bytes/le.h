@@ -1,5 +1,7 @@
-// Little-endian stores into a byte buffer at a named offset, and bounded copies of text fields.
-// Callers size the buffer first; every helper checks the bounds again and writes nothing out of range.
+// Little-endian stores into a byte buffer at a named offset, and bounded copies of text fields: the
+// simulator's own, for every folder that writes a wire or file format (the host's devices and driver file,
+// the driver's records and replies). Callers size the buffer first; every helper checks the bounds again
+// and writes nothing out of range.
 #pragma once
 
 #include <cstddef>

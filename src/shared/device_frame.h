@@ -1,4 +1,5 @@
-// Framing of the POSIX device sockets: the one piece shared by the tool's POSIX backend and rorudo-sim.
+// Framing of the POSIX device sockets: the one piece shared by the tool's POSIX backend and rorudo-sim,
+// and the only file under src/ that the simulator can include (its folder is all it sees of src/).
 //
 // On POSIX hosts a driver device name \\.\NAME is the Unix stream socket $RORUDO_DEVICE_DIR/NAME. One open
 // of the device is one connection. Each transfer or device control call is one request frame from the tool

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "oshost/host_settings.h"
+#include "model/host_settings.h"
 
 namespace sim {
 
