@@ -18,6 +18,23 @@ constexpr std::uint32_t kMaxSpareNames = 8;
 // More members than this would not fit the largest request the driver takes.
 constexpr std::uint32_t kMaxMembers = 256;
 
+// The request layouts: the create information is the create one word further on (the read code takes
+// offset 32), at most four spare entries fit before the members, and the copy request is fixed in size.
+constexpr std::uint32_t kSpareRoom = KX_MAX_REQUEST_SPARES * KX_DISK_ENTRY_SIZE;
+static_assert(KX_CREATE_NAME + KX_CREATE_NAME_SIZE == KX_CREATE_SPARES, "the spares follow the name");
+static_assert(KX_CREATE_SPARES + kSpareRoom == KX_CREATE_MEMBERS, "four spare entries before the members");
+static_assert(KX_CREATE_INFO_TYPE == KX_CREATE_TYPE + 4 && KX_CREATE_INFO_OPTIONS == KX_CREATE_OPTIONS + 4 &&
+                  KX_CREATE_INFO_LEGS == KX_CREATE_LEGS + 4 &&
+                  KX_CREATE_INFO_SPARES == KX_CREATE_SPARES + 4 &&
+                  KX_CREATE_INFO_MEMBERS == KX_CREATE_MEMBERS + 4,
+              "the create information is the create one word further on");
+static_assert(KX_TRANSFORM_SPARES + kSpareRoom == KX_TRANSFORM_MEMBERS,
+              "four spare entries before the members");
+static_assert(KX_COPY_PRIORITY + 4 <= KX_FIXED_REQUEST_SIZE, "the copy request's fields fit its 1,024 bytes");
+static_assert(KX_CREATE_INFO_REPLY_SIZE <= KX_READ_REQUEST_SIZE &&
+                  KX_TRANSFORM_INFO_REPLY_SIZE <= KX_READ_REQUEST_SIZE,
+              "the copied part of an information reply lies in the read block");
+
 bool knownType(std::uint32_t type) {
     return type == LD_TYPE_PARITY || type == LD_TYPE_STRIPE_MIRROR || type == LD_TYPE_VOLUME ||
            type == LD_TYPE_DUAL_PARITY || type == LD_TYPE_RAIDABLE;
@@ -125,12 +142,12 @@ std::uint32_t KX_ApiGetCreateInfo(const KX_GroupRecord* group, const KX_CreateLa
         KX_PutU32(block, KX_CREATE_INFO_MEMBER_COUNT, layout.memberCount);
         KX_PutU32(block, KX_CREATE_INFO_CACHE, layout.cacheBits);
         KX_PutU32(block, KX_CREATE_INFO_OPTIONS, layout.optionBits | KX_CREATE_INFO_QUERY);
-        KX_PutU64(block, 56, 0);
+        KX_PutU64(block, KX_CREATE_INFO_SIZE, 0);
         KX_PutU32(block, KX_CREATE_INFO_LEGS, layout.legs);
         KX_PutU32(block, KX_CREATE_INFO_WIDTH, layout.width);
-        KX_PutU32(block, 80, zero1);
-        KX_PutU32(block, 84, zero2);
-        KX_PutU32(block, 88, zero3);
+        KX_PutU32(block, KX_CREATE_INFO_ZERO_WORD_1, zero1);
+        KX_PutU32(block, KX_CREATE_INFO_ZERO_WORD_2, zero2);
+        KX_PutU32(block, KX_CREATE_INFO_ZERO_WORD_3, zero3);
         return KX_STS_SUCCESS;
     };
     plan.resolve = [layout](KX_Core& core, unsigned char* block) {
@@ -180,8 +197,8 @@ std::uint32_t KX_ApiCreateLogicalDevice(const KX_GroupRecord* group, const KX_Cr
         KX_PutU64(block, KX_CREATE_SIZE, size);
         createdId = preferredId != 0 ? preferredId : KX_GenerateArrayId(core);
         KX_PutU64(block, KX_CREATE_ID, createdId);
-        KX_PutU32(block, 76, zero1);
-        KX_PutU32(block, 80, zero2);
+        KX_PutU32(block, KX_CREATE_ZERO_WORD_1, zero1);
+        KX_PutU32(block, KX_CREATE_ZERO_WORD_2, zero2);
         KX_PutU32(block, KX_CREATE_PRIORITY, priority);
         return KX_STS_SUCCESS;
     };

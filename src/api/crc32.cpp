@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "channel/le_bytes.h"
+
 namespace {
 
 constexpr std::uint32_t kPolynomial = 0xEDB88320u;
@@ -26,21 +28,16 @@ constexpr Tables makeTables() {
 
 constexpr Tables kTables = makeTables();
 
-std::uint32_t word(const unsigned char* at) {
-    return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
-           (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
-}
-
 }  // namespace
 
 std::uint32_t KX_Crc32(const unsigned char* data, std::size_t length, std::uint32_t crc) {
     crc = ~crc;
     if (data == nullptr) return ~crc;
     while (length >= kSlices) {
-        const std::uint32_t a = word(data) ^ crc;
-        const std::uint32_t b = word(data + 4);
-        const std::uint32_t c = word(data + 8);
-        const std::uint32_t d = word(data + 12);
+        const std::uint32_t a = KX_GetU32(data, 0) ^ crc;
+        const std::uint32_t b = KX_GetU32(data, 4);
+        const std::uint32_t c = KX_GetU32(data, 8);
+        const std::uint32_t d = KX_GetU32(data, 12);
         crc = kTables[15][a & 0xFF] ^ kTables[14][(a >> 8) & 0xFF] ^ kTables[13][(a >> 16) & 0xFF] ^
               kTables[12][a >> 24] ^ kTables[11][b & 0xFF] ^ kTables[10][(b >> 8) & 0xFF] ^
               kTables[9][(b >> 16) & 0xFF] ^ kTables[8][b >> 24] ^ kTables[7][c & 0xFF] ^

@@ -91,8 +91,7 @@ bool readSource(OptionCursor& c, CopyRequest* r) {
 bool readSize(OptionCursor& c, CreateRequest* r) {
     const char* value = c.next();
     if (value == nullptr) return refuseOption("no size argument\n");
-    for (const char* at = value; *at != '\0'; ++at)
-        if (*at < '0' || *at > '9') return refuseOption("invalid size argument\n");
+    if (!hasOnlyDigits(value)) return refuseOption("invalid size argument\n");
     if (*value == '\0') return refuseOption("missing array size\n");
     const unsigned long long megabytes = std::strtoull(value, nullptr, 10);
     if (megabytes == 0) return refuseOption("size cannot be 0 or negative\n");

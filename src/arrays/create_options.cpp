@@ -69,12 +69,6 @@ constexpr int kMaxPriorityCharacters = 3;
 constexpr int kMinimumIdBits = 8;
 constexpr const char* kNameForbidden = "^()|=,";
 
-bool allDigits(const char* word) {
-    for (const char* at = word; *at != '\0'; ++at)
-        if (*at < '0' || *at > '9') return false;
-    return true;
-}
-
 bool listHas(const int* values, int count, int value) {
     for (int i = 0; i < count; ++i)
         if (values[i] == value) return true;
@@ -157,7 +151,7 @@ bool readSize(OptionCursor& w, CreateRequest* r) {
     }
     const char* value = w.next();
     if (value == nullptr) return refuseOption("no size argument\n");
-    if (!allDigits(value)) return refuseOption("invalid size argument\n");
+    if (!hasOnlyDigits(value)) return refuseOption("invalid size argument\n");
     if (*value == '\0') return refuseOption("missing array size\n");
     // Digits beyond the 64-bit range read as the largest value; the digit count refuses them below.
     errno = 0;
@@ -176,7 +170,7 @@ bool readPercent(OptionCursor& w, CreateRequest* r) {
     if (r->maxSize) return refuseOption("ccannot specify both max size and percent size\n");
     const char* value = w.next();
     if (value == nullptr) return refuseOption("missing percent size <1,2...100\n");
-    if (!allDigits(value)) return refuseOption("invalid size argument\n");
+    if (!hasOnlyDigits(value)) return refuseOption("invalid size argument\n");
     long long number = 0;
     if (!beginsWithNumber(value, &number)) return refuseOption("missing array percent size\n");
     if (number < 1 || number > 100) return refuseOption("invalid size argument\n");

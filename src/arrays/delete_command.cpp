@@ -1,8 +1,6 @@
 #include "arrays/delete_command.h"
 
-#include <cctype>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "api/logical_device_requests.h"
@@ -13,6 +11,7 @@
 #include "channel/os_mapping.h"
 #include "config/snapshot.h"
 #include "frontend/confirmation.h"
+#include "frontend/number_lists.h"
 #include "frontend/output.h"
 #include "frontend/route_slots.h"
 #include "frontend/snapshot_load.h"
@@ -21,6 +20,7 @@
 namespace {
 
 constexpr int kMaxArrays = 256;
+constexpr int kArrayNumberDigits = 2;
 
 struct DeleteOptions {
     int arrays[kMaxArrays] = {};
@@ -30,15 +30,6 @@ struct DeleteOptions {
 
 bool is(const char* word, const char* shortName, const char* longName) {
     return std::strcmp(word, shortName) == 0 || std::strcmp(word, longName) == 0;
-}
-
-// One or two decimal digits.
-bool isArrayNumberWord(const char* word) {
-    const std::size_t length = std::strlen(word);
-    if (length == 0 || length > 2) return false;
-    for (std::size_t i = 0; i < length; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(word[i]))) return false;
-    return true;
 }
 
 // Reads the words into options. Returns false after printing the argument error.
@@ -66,9 +57,11 @@ bool parseDelete(const ConfigSnapshot& snapshot, std::int32_t count, const char*
             ++i;
             continue;
         }
-        while (i + 1 < count && isArrayNumberWord(words[i + 1])) {
-            if (options->arrayCount < kMaxArrays)
-                options->arrays[options->arrayCount++] = std::atoi(words[i + 1]);
+        // An array number is one or two digits; the list ends at the first other word.
+        int number = 0;
+        while (i + 1 < count && isDigitWord(words[i + 1], kArrayNumberDigits) &&
+               readLeadingInt(words[i + 1], &number)) {
+            if (options->arrayCount < kMaxArrays) options->arrays[options->arrayCount++] = number;
             ++i;
         }
         if (options->arrayCount == 0) {

@@ -74,12 +74,6 @@ struct TransformRequest {
     std::uint32_t priority = 0;
 };
 
-bool allDigits(const char* word) {
-    for (const char* at = word; *at != '\0'; ++at)
-        if (*at < '0' || *at > '9') return false;
-    return true;
-}
-
 bool readArray(const ConfigSnapshot& snapshot, OptionCursor& c, TransformRequest* r) {
     long long number = 0;
     if (!beginsWithNumber(c.next(), &number)) return refuseOption("array number missing\n");
@@ -144,7 +138,7 @@ bool readSubMember(OptionCursor& c, TransformRequest* r) {
 bool readSize(OptionCursor& c, TransformRequest* r) {
     const char* value = c.next();
     if (value == nullptr) return refuseOption("missing size argument\n");
-    if (!allDigits(value)) return refuseOption("invalid size argument\n");
+    if (!hasOnlyDigits(value)) return refuseOption("invalid size argument\n");
     if (*value == '\0') return refuseOption("missing spare disk count\n");
     const unsigned long long megabytes = std::strtoull(value, nullptr, 10);
     if (std::strlen(value) > kMaxSizeDigits) {

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "channel/le_bytes.h"
 #include "channel/storage_ioctl.h"
 
 namespace {
@@ -15,7 +16,7 @@ constexpr char kArrayPrefix[] = "KMT-LUX Array ";
 constexpr std::size_t kArrayPrefixLength = 14;
 
 bool recordIsConfigDevice(const unsigned char* reply, std::size_t length, std::size_t record) {
-    const std::uint32_t inquiryLength = storage::getU32(reply + record + storage::kInquiryDataLength);
+    const std::uint32_t inquiryLength = KX_GetU32(reply + record, storage::kInquiryDataLength);
     const std::size_t wanted = kConfigIdentityAt + kConfigIdentityLength;
     if (inquiryLength < wanted) return false;
     const std::size_t inquiry = record + storage::kInquiryData;
@@ -31,7 +32,7 @@ bool busHasConfigDevice(const unsigned char* reply, std::size_t length, std::uin
         if (record + storage::kInquiryData > length) return false;
         if (recordIsConfigDevice(reply, length, record)) return true;
         previous = record;
-        record = storage::getU32(reply + record + storage::kInquiryNextOffset);
+        record = KX_GetU32(reply + record, storage::kInquiryNextOffset);
     }
     return false;
 }
@@ -44,7 +45,7 @@ bool KX_InquiryReplyHasConfigDevice(const unsigned char* reply, std::size_t leng
     for (unsigned bus = 0; bus < buses; ++bus) {
         const std::size_t at = storage::kBusInfoBusData + bus * storage::kBusDataSize;
         if (at + storage::kBusDataSize > length) break;
-        const std::uint32_t first = storage::getU32(reply + at + storage::kBusDataInquiryDataOffset);
+        const std::uint32_t first = KX_GetU32(reply + at, storage::kBusDataInquiryDataOffset);
         if (first != 0 && busHasConfigDevice(reply, length, first)) return true;
     }
     return false;
@@ -66,16 +67,16 @@ int KX_PortOfGroup(const int ports[KX_MAX_CONFIG_PORTS], int count, std::uint32_
 void KX_BuildArrayPageRequest(unsigned char block[KX_PASS_THROUGH_BLOCK_SIZE], std::uint8_t pathId,
                               std::uint8_t targetId, std::uint8_t lun) {
     std::memset(block, 0, KX_PASS_THROUGH_BLOCK_SIZE);
-    storage::putU16(block + storage::kPassLength, static_cast<std::uint16_t>(storage::kPassThroughSize));
+    KX_PutU16(block, storage::kPassLength, static_cast<std::uint16_t>(storage::kPassThroughSize));
     block[storage::kPassPathId] = pathId;
     block[storage::kPassTargetId] = targetId;
     block[storage::kPassLun] = lun;
     block[storage::kPassCdbLength] = 6;
     block[storage::kPassSenseInfoLength] = 0;
     block[storage::kPassDataIn] = storage::kScsiIoctlDataIn;
-    storage::putU32(block + storage::kPassDataTransferLength, KX_ARRAY_PAGE_LENGTH);
-    storage::putU32(block + storage::kPassTimeOutValue, 5);
-    storage::putU64(block + storage::kPassDataBufferOffset, storage::kPassThroughSize);
+    KX_PutU32(block, storage::kPassDataTransferLength, KX_ARRAY_PAGE_LENGTH);
+    KX_PutU32(block, storage::kPassTimeOutValue, 5);
+    KX_PutU64(block, storage::kPassDataBufferOffset, storage::kPassThroughSize);
     unsigned char* cdb = block + storage::kPassCdb;
     cdb[0] = 0x12;                                 // INQUIRY
     cdb[1] = static_cast<unsigned char>(lun | 1);  // vital product data
@@ -88,7 +89,7 @@ void KX_BuildArrayPageRequest(unsigned char block[KX_PASS_THROUGH_BLOCK_SIZE], s
 int KX_ArrayNumberOfPageReply(const unsigned char* reply, std::size_t length) {
     if (length < storage::kPassThroughSize) return -1;
     std::size_t data = length - storage::kPassThroughSize;
-    const std::uint32_t transferred = storage::getU32(reply + storage::kPassDataTransferLength);
+    const std::uint32_t transferred = KX_GetU32(reply, storage::kPassDataTransferLength);
     if (transferred < data) data = transferred;
     if (KX_ARRAY_PAGE_LENGTH < data) data = KX_ARRAY_PAGE_LENGTH;
     const unsigned char* page = reply + storage::kPassThroughSize;
@@ -107,13 +108,13 @@ int KX_ArrayNumberOfPageReply(const unsigned char* reply, std::size_t length) {
 int KX_DiskNumbersOfExtentsReply(const unsigned char* reply, std::size_t length,
                                  int disks[KX_MAX_VOLUME_DISKS]) {
     if (length < storage::kExtentsFirst) return -1;
-    std::size_t count = storage::getU32(reply + storage::kExtentsCount);
+    std::size_t count = KX_GetU32(reply, storage::kExtentsCount);
     const std::size_t held = (length - storage::kExtentsFirst) / storage::kExtentSize;
     if (held < count) count = held;
     if (static_cast<std::size_t>(KX_MAX_VOLUME_DISKS) < count) count = KX_MAX_VOLUME_DISKS;
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned char* extent = reply + storage::kExtentsFirst + i * storage::kExtentSize;
-        disks[i] = static_cast<int>(storage::getU32(extent + storage::kExtentDiskNumber));
+        disks[i] = static_cast<int>(KX_GetU32(extent, storage::kExtentDiskNumber));
     }
     return static_cast<int>(count);
 }

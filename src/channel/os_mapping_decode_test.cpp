@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "channel/le_bytes.h"
 #include "channel/storage_ioctl.h"
 
 namespace {
@@ -27,13 +28,12 @@ Bytes inquiryReply(std::size_t size, const std::vector<std::uint32_t>& busFirstR
     reply[storage::kBusInfoNumberOfBuses] = static_cast<unsigned char>(busFirstRecords.size());
     for (std::size_t bus = 0; bus < busFirstRecords.size(); ++bus) {
         if (storage::kBusInfoBusData + (bus + 1) * storage::kBusDataSize > size) break;
-        storage::putU32(reply.data() + storage::kBusInfoBusData + bus * storage::kBusDataSize +
-                            storage::kBusDataInquiryDataOffset,
-                        busFirstRecords[bus]);
+        KX_PutU32(reply.data() + storage::kBusInfoBusData + bus * storage::kBusDataSize,
+                  storage::kBusDataInquiryDataOffset, busFirstRecords[bus]);
     }
     for (const Record& record : records) {
-        storage::putU32(reply.data() + record.at + storage::kInquiryDataLength, record.inquiryLength);
-        storage::putU32(reply.data() + record.at + storage::kInquiryNextOffset, record.next);
+        KX_PutU32(reply.data() + record.at, storage::kInquiryDataLength, record.inquiryLength);
+        KX_PutU32(reply.data() + record.at, storage::kInquiryNextOffset, record.next);
         const std::size_t text = record.at + storage::kInquiryData + 8;
         for (std::size_t i = 0; i < record.identity.size() && text + i < reply.size(); ++i) {
             reply[text + i] = static_cast<unsigned char>(record.identity[i]);
@@ -116,7 +116,7 @@ TEST(ArrayPageTest, RequestCarriesThePublishedLayout) {
 
 Bytes pageReply(const std::string& page, std::uint32_t transferred) {
     Bytes reply(KX_PASS_THROUGH_BLOCK_SIZE, 0);
-    storage::putU32(reply.data() + storage::kPassDataTransferLength, transferred);
+    KX_PutU32(reply.data(), storage::kPassDataTransferLength, transferred);
     std::memcpy(reply.data() + storage::kPassThroughSize, page.data(), page.size());
     return reply;
 }
@@ -152,9 +152,10 @@ TEST(ArrayPageTest, NumberIsReadWithinTheTransferredBytes) {
 
 Bytes extentsReply(std::uint32_t claimed, std::uint32_t written) {
     Bytes reply(KX_EXTENTS_REPLY_SIZE, 0);
-    storage::putU32(reply.data() + storage::kExtentsCount, claimed);
+    KX_PutU32(reply.data(), storage::kExtentsCount, claimed);
     for (std::uint32_t i = 0; i < written; ++i) {
-        storage::putU32(reply.data() + storage::kExtentsFirst + i * storage::kExtentSize, 100 + i);
+        KX_PutU32(reply.data() + storage::kExtentsFirst + i * storage::kExtentSize,
+                  storage::kExtentDiskNumber, 100 + i);
     }
     return reply;
 }

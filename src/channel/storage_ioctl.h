@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "channel/le_bytes.h"
-
 namespace storage {
 
 // CTL_CODE(device type, function, method, access) = type << 16 | access << 14 | function << 2 | method.
@@ -68,20 +66,5 @@ inline constexpr std::size_t kExtentSize = 24;
 inline constexpr std::size_t kExtentDiskNumber = 0;      // u32
 inline constexpr std::size_t kExtentStartingOffset = 8;  // i64
 inline constexpr std::size_t kExtentLength = 16;         // i64
-
-// Pointer-at-field forms of the little-endian helpers (channel/le_bytes.h), for offsets added to a record's
-// start.
-inline void putU16(unsigned char* at, std::uint16_t value) {
-    KX_PutU16(at, 0, value);
-}
-inline void putU32(unsigned char* at, std::uint32_t value) {
-    KX_PutU32(at, 0, value);
-}
-inline void putU64(unsigned char* at, std::uint64_t value) {
-    KX_PutU64(at, 0, value);
-}
-inline std::uint32_t getU32(const unsigned char* at) {
-    return KX_GetU32(at, 0);
-}
 
 }  // namespace storage

@@ -2,10 +2,10 @@
 
 #include "channel/le_bytes.h"
 #include "config/kx_core.h"
+#include "config/record_layouts.h"
 
 namespace {
 
-constexpr std::uint32_t kLogicalRecordSizeField = 144;  // u32: the logical device record's size
 constexpr std::uint32_t kTagSize = 4;
 
 }  // namespace
@@ -14,12 +14,14 @@ const char* KX_LogicalRecordMisfit(const unsigned char* record, std::uint32_t re
     if (recordSize < KX_LOGICAL_HEADER_SIZE) return "size (144)";
     // Counted in 64 bits and compared by division: first × second × 64 can exceed 32 bits.
     const std::uint64_t elements =
-        static_cast<std::uint64_t>(KX_GetU32(record, 108)) * KX_GetU32(record, 112);
+        static_cast<std::uint64_t>(KX_GetU32(record, logical_record::kFirstCount)) *
+        KX_GetU32(record, logical_record::kSecondCount);
     std::uint64_t room = recordSize - KX_LOGICAL_HEADER_SIZE;
     if (elements > room / KX_ELEMENT_ENTRY_SIZE) return "element counts (108, 112)";
     room -= elements * KX_ELEMENT_ENTRY_SIZE;
     const std::uint64_t references =
-        static_cast<std::uint64_t>(KX_GetU32(record, 116)) + KX_GetU32(record, 140);
+        static_cast<std::uint64_t>(KX_GetU32(record, logical_record::kParentCount)) +
+        KX_GetU32(record, logical_record::kSpareCount);
     if (references > room / KX_REFERENCE_ENTRY_SIZE) return "parent and spare counts (116, 140)";
     return "";
 }
@@ -57,9 +59,9 @@ bool ConfigRecordWalker::next(ConfigRecord* record) {
             break;
         case KX_TAG_LOGICAL_DEVICE:
             kind = ConfigRecordKind::kLogicalDevice;
-            if (start + kLogicalRecordSizeField + 4 > size_)
+            if (start + logical_record::kRecordSize + 4 > size_)
                 return stop("size field runs past the reply", "size (144)", tag);
-            recordSize = KX_GetU32(reply_, offset_ + kLogicalRecordSizeField);
+            recordSize = KX_GetU32(reply_, offset_ + logical_record::kRecordSize);
             // A size below the fixed part would loop for ever (0) or overlap the next record.
             if (recordSize < KX_LOGICAL_HEADER_SIZE)
                 return stop("size below the fixed part", "size (144)", tag);

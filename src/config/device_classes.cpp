@@ -4,19 +4,34 @@
 #include <cstring>
 #include <new>
 
-#include "platform/fixed_text.h"
 #include "channel/kxtl.h"
 #include "channel/le_bytes.h"
+#include "config/record_layouts.h"
+#include "platform/fixed_text.h"
 
 namespace {
 
 constexpr const char* kLogicalTableTag = "KX_C_LogicalDevice::KX_C_LogicalDevice";
 
 // Copies a fixed-width text field of a record: at most width bytes, stopping at a NUL, then terminates.
-// destination holds width + 1 bytes.
-void copyText(char* destination, const unsigned char* field, std::size_t width) {
-    KX_CopyFixedText(destination, width + 1, reinterpret_cast<const char*>(field));
+// destination holds width + 1 bytes (the asserts below tie each field's width to its member).
+template <std::size_t N>
+void copyText(char (&destination)[N], const unsigned char* field) {
+    KX_CopyFixedText(destination, N, reinterpret_cast<const char*>(field));
 }
+
+static_assert(sizeof KX_C_PhysicalDevice::firmwareRevision == physical_record::kFirmwareRevisionSize + 1);
+static_assert(sizeof KX_C_PhysicalDevice::identity == physical_record::kIdentitySize + 1);
+static_assert(sizeof KX_C_PhysicalDevice::model == physical_record::kModelSize + 1);
+static_assert(sizeof KX_C_PhysicalDevice::serialNumber == physical_record::kSerialNumberSize + 1);
+static_assert(sizeof KX_C_PhysicalDevice::vendorId == physical_record::kVendorIdSize + 1);
+static_assert(sizeof KX_C_LogicalDevice::deviceName == logical_record::kDeviceNameSize + 1);
+static_assert(sizeof KX_C_ControllerDevice::name == controller_record::kNameSize + 1);
+static_assert(sizeof KX_C_ControllerDevice::biosBuild == controller_record::kBiosBuildSize + 1);
+static_assert(sizeof KX_C_SEPDevice::vendor == sep_record::kVendorSize + 1);
+static_assert(sizeof KX_C_SEPDevice::product == sep_record::kProductSize + 1);
+static_assert(sizeof KX_C_SEPDevice::revision == sep_record::kRevisionSize + 1);
+static_assert(sizeof KX_C_SEPDevice::serialNumber == sep_record::kSerialNumberSize + 1);
 
 // One decimal digit as the driver writes it: the character code minus that of "0".
 std::uint16_t digitOf(unsigned char c) {
@@ -26,10 +41,11 @@ std::uint16_t digitOf(unsigned char c) {
 KX_DeviceReference* newReference(const unsigned char* entry) {
     auto* reference = new (std::nothrow) KX_DeviceReference;
     if (reference == nullptr) return nullptr;
-    reference->ID = KX_GetU64(entry, 0);
-    reference->DeviceRoute = KX_GetU16(entry, 8);
-    reference->CoreRoute = KX_GetU16(entry, 10);
-    reference->kept12 = KX_GetU32(entry, 12);
+    using namespace reference_entry;
+    reference->ID = KX_GetU64(entry, kId);
+    reference->DeviceRoute = KX_GetU16(entry, kDeviceRoute);
+    reference->CoreRoute = KX_GetU16(entry, kCoreRoute);
+    reference->kept12 = KX_GetU32(entry, kKept12);
     return reference;
 }
 
@@ -111,27 +127,28 @@ const char* KX_RaidLevelName(std::uint32_t raidClass, std::uint32_t firstCount, 
 
 KX_C_PhysicalDevice::KX_C_PhysicalDevice(const unsigned char* record, const char* routePrefix,
                                          ConfigLayout layout) {
-    ID = KX_GetU64(record, 4);
-    DeviceRoute = KX_GetU16(record, 12);
-    CoreRoute = KX_GetU16(record, 14);
-    kept16 = KX_GetU32(record, 16);
-    kept24 = KX_GetU32(record, 24);
-    capacity = KX_GetU64(record, 28);
-    type = KX_GetU32(record, 36);
-    state = KX_GetU32(record, 44);
-    spareFlag = KX_GetU32(record, 48);
-    featureBits = KX_GetU32(record, 84);
-    portType = KX_GetU32(record, 88);
+    using namespace physical_record;
+    ID = KX_GetU64(record, kId);
+    DeviceRoute = KX_GetU16(record, kDeviceRoute);
+    CoreRoute = KX_GetU16(record, kCoreRoute);
+    kept16 = KX_GetU32(record, kKept16);
+    kept24 = KX_GetU32(record, kKept24);
+    capacity = KX_GetU64(record, kCapacity);
+    type = KX_GetU32(record, kType);
+    state = KX_GetU32(record, kState);
+    spareFlag = KX_GetU32(record, kSpareFlag);
+    featureBits = KX_GetU32(record, kFeatureBits);
+    portType = KX_GetU32(record, kPortType);
     if (layout == ConfigLayout::kCurrent) {
-        copyText(firmwareRevision, record + 128, 8);
-        copyText(identity, record + 136, 64);
-        copyText(model, record + 136, 40);
-        copyText(serialNumber, record + 136 + 40, 20);
-        largestFreeSpace = KX_GetU64(record, 200);
-        totalFreeSpace = KX_GetU64(record, 208);
-        copyText(vendorId, record + 216, 8);
-        controllerNumber = digitOf(record[136 + 60]);
-        channelNumber = digitOf(record[136 + 61]);
+        copyText(firmwareRevision, record + kFirmwareRevision);
+        copyText(identity, record + kIdentity);
+        copyText(model, record + kModel);
+        copyText(serialNumber, record + kSerialNumber);
+        largestFreeSpace = KX_GetU64(record, kLargestFreeSpace);
+        totalFreeSpace = KX_GetU64(record, kTotalFreeSpace);
+        copyText(vendorId, record + kVendorId);
+        controllerNumber = digitOf(record[kControllerDigit]);
+        channelNumber = digitOf(record[kChannelDigit]);
         if (type == KX_PD_TYPE_CORE) {
             controllerNumber = 0;
             channelNumber = 0;
@@ -141,57 +158,59 @@ KX_C_PhysicalDevice::KX_C_PhysicalDevice(const unsigned char* record, const char
 }
 
 KX_C_LogicalElement::KX_C_LogicalElement(const unsigned char* entry) {
-    ID = KX_GetU64(entry, 0);
-    DeviceRoute = KX_GetU16(entry, 8);
-    CoreRoute = KX_GetU16(entry, 10);
-    kept12 = KX_GetU32(entry, 12);
-    offset = KX_GetU64(entry, 16);
-    size = KX_GetU64(entry, 24);
-    dataOffset = KX_GetU64(entry, 32);
-    dataSize = KX_GetU64(entry, 40);
-    errorBits = KX_GetU32(entry, 48);
+    using namespace element_entry;
+    ID = KX_GetU64(entry, kId);
+    DeviceRoute = KX_GetU16(entry, kDeviceRoute);
+    CoreRoute = KX_GetU16(entry, kCoreRoute);
+    kept12 = KX_GetU32(entry, kKept12);
+    offset = KX_GetU64(entry, kOffset);
+    size = KX_GetU64(entry, kSize);
+    dataOffset = KX_GetU64(entry, kDataOffset);
+    dataSize = KX_GetU64(entry, kDataSize);
+    errorBits = KX_GetU32(entry, kErrorBits);
 }
 
 KX_C_LogicalDevice::KX_C_LogicalDevice(const unsigned char* record, const char* routePrefix,
                                        std::uint32_t group) {
-    state = KX_GetU32(record, 8);
-    raidClass = KX_GetU32(record, 12);
-    taskType = KX_GetU32(record, 16);
-    taskState = KX_GetU32(record, 24);
-    ID = KX_GetU64(record, 44);
-    DeviceRoute = KX_GetU16(record, 52);
-    CoreRoute = KX_GetU16(record, 54);
-    kept56 = KX_GetU32(record, 56);
-    kept60 = KX_GetU64(record, 60);
-    kept68 = KX_GetU16(record, 68);
-    kept70 = KX_GetU16(record, 70);
-    kept72 = KX_GetU32(record, 72);
-    kept76 = KX_GetU16(record, 76);
-    kept78 = KX_GetU16(record, 78);
-    capacity = KX_GetU64(record, 80);
-    protectStart = KX_GetU64(record, 88);
-    generation = KX_GetU64(record, 96);
-    totalElementCount = KX_GetU32(record, 104);
-    firstCount = KX_GetU32(record, 108);
-    secondCount = KX_GetU32(record, 112);
-    parentCount = KX_GetU32(record, 116);
-    kept120 = KX_GetU32(record, 120);
-    protectSize = KX_GetU32(record, 124);
-    cacheFlags = KX_GetU32(record, 128);
-    kept132 = KX_GetU32(record, 132);
-    kept136 = KX_GetU32(record, 136);
-    spareCount = KX_GetU32(record, 140);
-    recordSize = KX_GetU32(record, 144);
-    progress = KX_GetU32(record, 148);
-    attributes = KX_GetU32(record, 152);
-    kept156 = KX_GetU32(record, 156);
-    distributedSpareCount = KX_GetU32(record, 160);
-    preferredElement = KX_GetU32(record, 164);
-    taskPriority = KX_GetU32(record, 168);
-    copyText(deviceName, record + 176, 32);
-    referenceCount = KX_GetU32(record, 208);
-    copySourceId = KX_GetU64(record, 212);
-    copyDestinationId = KX_GetU64(record, 220);
+    using namespace logical_record;
+    state = KX_GetU32(record, kState);
+    raidClass = KX_GetU32(record, kRaidClass);
+    taskType = KX_GetU32(record, kTaskType);
+    taskState = KX_GetU32(record, kTaskState);
+    ID = KX_GetU64(record, kId);
+    DeviceRoute = KX_GetU16(record, kDeviceRoute);
+    CoreRoute = KX_GetU16(record, kCoreRoute);
+    kept56 = KX_GetU32(record, kKept56);
+    kept60 = KX_GetU64(record, kKept60);
+    kept68 = KX_GetU16(record, kKept68);
+    kept70 = KX_GetU16(record, kKept70);
+    kept72 = KX_GetU32(record, kKept72);
+    kept76 = KX_GetU16(record, kKept76);
+    kept78 = KX_GetU16(record, kKept78);
+    capacity = KX_GetU64(record, kCapacity);
+    protectStart = KX_GetU64(record, kProtectStart);
+    generation = KX_GetU64(record, kGeneration);
+    totalElementCount = KX_GetU32(record, kTotalElementCount);
+    firstCount = KX_GetU32(record, kFirstCount);
+    secondCount = KX_GetU32(record, kSecondCount);
+    parentCount = KX_GetU32(record, kParentCount);
+    kept120 = KX_GetU32(record, kKept120);
+    protectSize = KX_GetU32(record, kProtectSize);
+    cacheFlags = KX_GetU32(record, kCacheFlags);
+    kept132 = KX_GetU32(record, kKept132);
+    kept136 = KX_GetU32(record, kKept136);
+    spareCount = KX_GetU32(record, kSpareCount);
+    recordSize = KX_GetU32(record, kRecordSize);
+    progress = KX_GetU32(record, kProgress);
+    attributes = KX_GetU32(record, kAttributes);
+    kept156 = KX_GetU32(record, kKept156);
+    distributedSpareCount = KX_GetU32(record, kDistributedSpareCount);
+    preferredElement = KX_GetU32(record, kPreferredElement);
+    taskPriority = KX_GetU32(record, kTaskPriority);
+    copyText(deviceName, record + kDeviceName);
+    referenceCount = KX_GetU32(record, kReferenceCount);
+    copySourceId = KX_GetU64(record, kCopySourceId);
+    copyDestinationId = KX_GetU64(record, kCopyDestinationId);
     groupNumber = group;
 
     // Element i × second count + j is member j of span i, so the table is filled in record order.
@@ -233,31 +252,33 @@ const char* KX_C_LogicalDevice::KX_RaidLevelName() const {
 }
 
 KX_C_ControllerDevice::KX_C_ControllerDevice(const unsigned char* record) {
-    ID = KX_GetU64(record, 4);
-    DeviceRoute = KX_GetU16(record, 12);
-    CoreRoute = KX_GetU16(record, 14);
-    kept16 = KX_GetU32(record, 16);
-    copyText(name, record + 36, 16);
-    copyText(biosBuild, record + 56, 32);
-    maxArraySize = KX_GetU64(record, 88);
-    serialNumber = KX_GetU64(record, 96);
-    numberOfPorts = KX_GetU32(record, 104);
-    pciVendorId = KX_GetU16(record, 108);
-    pciDeviceId = KX_GetU16(record, 110);
-    controllerNumber = KX_GetU32(record, 112);
-    pciSubVendorId = KX_GetU16(record, 116);
-    pciSubDeviceId = KX_GetU16(record, 118);
-    sasAddress = KX_GetU64(record, 120);
+    using namespace controller_record;
+    ID = KX_GetU64(record, kId);
+    DeviceRoute = KX_GetU16(record, kDeviceRoute);
+    CoreRoute = KX_GetU16(record, kCoreRoute);
+    kept16 = KX_GetU32(record, kKept16);
+    copyText(name, record + kName);
+    copyText(biosBuild, record + kBiosBuild);
+    maxArraySize = KX_GetU64(record, kMaxArraySize);
+    serialNumber = KX_GetU64(record, kSerialNumber);
+    numberOfPorts = KX_GetU32(record, kNumberOfPorts);
+    pciVendorId = KX_GetU16(record, kPciVendorId);
+    pciDeviceId = KX_GetU16(record, kPciDeviceId);
+    controllerNumber = KX_GetU32(record, kControllerNumber);
+    pciSubVendorId = KX_GetU16(record, kPciSubVendorId);
+    pciSubDeviceId = KX_GetU16(record, kPciSubDeviceId);
+    sasAddress = KX_GetU64(record, kSasAddress);
 }
 
 KX_C_SEPDevice::KX_C_SEPDevice(const unsigned char* record, const char* routePrefix) {
-    ID = KX_GetU64(record, 4);
-    DeviceRoute = KX_GetU16(record, 12);
-    CoreRoute = KX_GetU16(record, 14);
-    kept16 = KX_GetU32(record, 16);
-    copyText(vendor, record + 20, 8);
-    copyText(product, record + 28, 16);
-    copyText(revision, record + 44, 4);
-    copyText(serialNumber, record + 48, 8);
+    using namespace sep_record;
+    ID = KX_GetU64(record, kId);
+    DeviceRoute = KX_GetU16(record, kDeviceRoute);
+    CoreRoute = KX_GetU16(record, kCoreRoute);
+    kept16 = KX_GetU32(record, kKept16);
+    copyText(vendor, record + kVendor);
+    copyText(product, record + kProduct);
+    copyText(revision, record + kRevision);
+    copyText(serialNumber, record + kSerialNumber);
     KX_BuildDevicePathName(routePrefix, CoreRoute, DeviceRoute, pathName);
 }

@@ -38,6 +38,24 @@ bool isDigitWord(const char* word, int maxDigits) {
     return true;
 }
 
+bool hasOnlyDigits(const char* word) {
+    if (word == nullptr) return false;
+    for (const char* at = word; *at != '\0'; ++at)
+        if (*at < '0' || *at > '9') return false;
+    return true;
+}
+
+bool readLeadingUnsigned(const char* word, std::uint32_t* value) {
+    if (word == nullptr || *word < '0' || *word > '9') return false;
+    std::uint64_t total = 0;
+    for (; *word >= '0' && *word <= '9'; ++word) {
+        total = total * 10 + static_cast<std::uint64_t>(*word - '0');
+        if (total > UINT32_MAX) return false;
+    }
+    *value = static_cast<std::uint32_t>(total);
+    return true;
+}
+
 bool appendNumber(const NumberListRule& rule, NumberListTarget target, int value) {
     if (*target.count >= target.capacity) {
         print("%s", rule.capacityMessage);

@@ -52,3 +52,11 @@ enum class NumberListResult {
 
 // Whether word is 1..maxDigits decimal digits and nothing else.
 bool isDigitWord(const char* word, int maxDigits);
+
+// Whether word holds nothing but decimal digits; the empty word does too (callers that need a digit say
+// so with a message of their own). False for null.
+bool hasOnlyDigits(const char* word);
+
+// Whether word begins with a decimal digit (no blank, no sign) and the digits up to the first other
+// character fit 32 bits unsigned: "007x" reads 7, "4294967296" is refused. *value is set only on success.
+[[nodiscard]] bool readLeadingUnsigned(const char* word, std::uint32_t* value);

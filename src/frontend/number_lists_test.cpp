@@ -48,4 +48,36 @@ TEST(LeadingNumber, ReadsTheLeadingSignedNumberAndHoldsItInTwoWays) {
     EXPECT_FALSE(readLeadingInt(nullptr, &unusedInt));
 }
 
+// The word checks and the unsigned reader that the commands share: what each says of the same words.
+TEST(DigitWords, EachReaderOnTheSameEdgeWords) {
+    struct Case {
+        const char* word;
+        bool digitWordOfTwo;  // isDigitWord(word, 2)
+        bool onlyDigits;
+        bool isUnsigned;
+        std::uint32_t unsignedValue;
+    };
+    const Case cases[] = {
+        {"", false, true, false, 0},           {"7", true, true, true, 7},
+        {"42", true, true, true, 42},          {"420", false, true, true, 420},
+        {"07", true, true, true, 7},           {"0000000000004294967295", false, true, true, 4294967295u},
+        {"4294967296", false, true, false, 0}, {"99999999999999999999999", false, true, false, 0},
+        {"2x", false, false, true, 2},         {"12 ", false, false, true, 12},
+        {"+1", false, false, false, 0},        {"-1", false, false, false, 0},
+        {" 1", false, false, false, 0},        {"x1", false, false, false, 0},
+        {"*", false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.digitWordOfTwo, isDigitWord(c.word, 2)) << '"' << c.word << '"';
+        EXPECT_EQ(c.onlyDigits, hasOnlyDigits(c.word)) << '"' << c.word << '"';
+        std::uint32_t value = 12345;
+        EXPECT_EQ(c.isUnsigned, readLeadingUnsigned(c.word, &value)) << '"' << c.word << '"';
+        EXPECT_EQ(c.isUnsigned ? c.unsignedValue : 12345u, value) << '"' << c.word << '"';
+    }
+    std::uint32_t unused = 0;
+    EXPECT_FALSE(isDigitWord(nullptr, 2));
+    EXPECT_FALSE(hasOnlyDigits(nullptr));
+    EXPECT_FALSE(readLeadingUnsigned(nullptr, &unused));
+}
+
 }  // namespace

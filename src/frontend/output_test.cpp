@@ -129,6 +129,8 @@ TEST(TimeLine, FixedTwentyFourCharacterForm) {
         {{1980, 1, 2, 2, 3, 55, 3, 0}, "Wed Jan  2 02:03:55 1980"},
         {{2024, 12, 31, 23, 59, 59, 2, 999}, "Tue Dec 31 23:59:59 2024"},
         {{2000, 13, 0, 24, 60, 61, 7, 0}, "Sat Dec  1 23:59:59 2000"},  // clamped, still 24 characters
+        {{-1, 0, 32, -1, -1, -1, -1, 0}, "Sun Jan 31 00:00:00 0000"},   // clamped from below
+        {{10000, 12, 9, 9, 9, 9, 6, 0}, "Sat Dec  9 09:09:09 9999"},
     };
     for (const auto& c : cases) {
         char text[kTimeLineLength + 1];

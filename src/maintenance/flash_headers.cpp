@@ -1,5 +1,6 @@
 #include "maintenance/flash_headers.h"
 
+#include "channel/le_bytes.h"
 #include "maintenance/text_append.h"
 
 namespace {
@@ -9,23 +10,16 @@ constexpr std::uint32_t kMpi1ExtendedSize = 56;  // up to the end of SeepromBuff
 constexpr std::uint32_t kMpi2HeaderSize = 208;   // up to the end of PackageName
 constexpr std::uint8_t kConfigurationImage = 3;
 
-class Header {
+// A header read little-endian from where it starts to the end of its block, zero past that.
+class Header : public LeReader {
   public:
-    explicit Header(const unsigned char* at) : at_(at) {}
-    std::uint8_t u8(std::uint32_t o) const { return at_[o]; }
-    std::uint16_t u16(std::uint32_t o) const { return static_cast<std::uint16_t>(at_[o] | at_[o + 1] << 8); }
-    std::uint32_t u32(std::uint32_t o) const {
-        return static_cast<std::uint32_t>(u16(o)) | static_cast<std::uint32_t>(u16(o + 2)) << 16;
-    }
+    using LeReader::LeReader;
     // A name field printed up to limit characters, or to its first NUL.
     std::string name(std::uint32_t o, std::uint32_t limit) const {
         std::string text;
-        for (std::uint32_t i = 0; i < limit && at_[o + i] != 0; ++i) text += static_cast<char>(at_[o + i]);
+        for (std::uint32_t i = 0; i < limit && u8(o + i) != 0; ++i) text += static_cast<char>(u8(o + i));
         return text;
     }
-
-  private:
-    const unsigned char* at_;
 };
 
 // How a header field is printed: a number in hex (1, 2 or 4 bytes), the vendor and product ids (two
@@ -192,7 +186,7 @@ void FlashHeaderWalk::takeBlock(const unsigned char* block, std::uint32_t length
             next_ = kNoFurtherHeader;
             return;
         }
-        const Header header(block + at);
+        const Header header(block + at, length - at);
         const std::uint32_t following =
             layout_ == FlashHeaderLayout::kMpi2 ? mpi2Header(header, text) : mpi1Header(header, next_, text);
         // Offsets must increase, or a header pointing back at itself would print for ever.

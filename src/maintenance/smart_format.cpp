@@ -1,5 +1,6 @@
 #include "maintenance/smart_format.h"
 
+#include "channel/le_bytes.h"
 #include "maintenance/text_append.h"
 
 namespace {
@@ -134,9 +135,10 @@ const char* smartAttributeName(std::uint8_t id) {
 }
 
 std::string smartRawValueText(const SmartAttribute& a) {
-    const unsigned w0 = a.raw[0] | (a.raw[1] << 8);
-    const unsigned w1 = a.raw[2] | (a.raw[3] << 8);
-    const unsigned w2 = a.raw[4] | (a.raw[5] << 8);
+    const LeReader raw(a.raw, sizeof a.raw);
+    const unsigned w0 = raw.u16(0);
+    const unsigned w1 = raw.u16(2);
+    const unsigned w2 = raw.u16(4);
     std::string text;
     if (a.id == kSpinUpTime) {
         if (w1 != 0)
@@ -163,9 +165,7 @@ std::string smartRawValueText(const SmartAttribute& a) {
             appendFormat(text, " (%u %u %u %u)", a.raw[5], a.raw[4], a.raw[3], a.raw[2]);
         return text;
     }
-    unsigned long long value = 0;
-    for (int i = 5; i >= 0; --i) value = (value << 8) | a.raw[i];
-    appendFormat(text, "%llu ", value);
+    appendFormat(text, "%llu ", static_cast<unsigned long long>(raw.number(0, sizeof a.raw)));
     return text;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "channel/le_bytes.h"
+
 namespace {
 
 // Sizes of the ATA structures, as the standard gives them.
@@ -26,21 +28,10 @@ static_assert(2 + 30 * kAttributeSize <= kSmartSectorSize, "30 attributes in a s
 constexpr std::size_t kErrorEntryOffsets[5] = {2, 92, 182, 272, 362};
 constexpr std::size_t kExtErrorEntryOffsets[4] = {4, 128, 252, 376};
 
-// Little-endian reads that give zero for bytes outside the page.
-class Page {
+// A page read little-endian, zero past its end, with the two byte-run checks the logs need.
+class Page : public LeReader {
   public:
-    Page(const unsigned char* bytes, std::size_t length) : bytes_(bytes), length_(bytes ? length : 0) {}
-    std::uint8_t u8(std::size_t at) const { return at < length_ ? bytes_[at] : 0; }
-    std::uint16_t u16(std::size_t at) const { return static_cast<std::uint16_t>(u8(at) | (u8(at + 1) << 8)); }
-    std::uint32_t u32(std::size_t at) const {
-        return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16);
-    }
-    // Bytes at+count-1 down to at, as one big-endian-printed number.
-    std::uint64_t descending(std::size_t at, std::size_t count) const {
-        std::uint64_t value = 0;
-        for (std::size_t i = count; i-- > 0;) value = (value << 8) | u8(at + i);
-        return value;
-    }
+    using LeReader::LeReader;
     bool allZero(std::size_t at, std::size_t count) const {
         for (std::size_t i = 0; i < count; ++i)
             if (u8(at + i) != 0) return false;
@@ -49,10 +40,6 @@ class Page {
     void copy(std::size_t at, std::uint8_t* out, std::size_t count) const {
         for (std::size_t i = 0; i < count; ++i) out[i] = u8(at + i);
     }
-
-  private:
-    const unsigned char* bytes_;
-    std::size_t length_;
 };
 
 // A version word is valid when neither 0 nor with 0xFF in its low byte; a version byte when neither 0 nor
@@ -140,7 +127,7 @@ SmartExtendedCommand extendedCommand(const Page& page, std::size_t at) {
     readByteFields(page, at, kExtCommandBytes, &c);
     c.features = static_cast<std::uint16_t>(page.u8(at + 2) << 8 | page.u8(at + 1));
     c.sectorCount = static_cast<std::uint16_t>(page.u8(at + 3) << 8 | page.u8(at + 4));
-    c.lba = page.descending(at + 5, 6);
+    c.lba = page.number(at + 5, 6);
     c.timestampMs = page.u32(at + 14);
     return c;
 }
@@ -150,7 +137,7 @@ SmartExtendedError extendedError(const Page& page, std::size_t at) {
     e.empty = page.allZero(at, kExtErrorDataSize);
     readByteFields(page, at, kExtErrorBytes, &e);
     e.sectorCount = static_cast<std::uint16_t>(page.u8(at + 2) << 8 | page.u8(at + 3));
-    e.lba = page.descending(at + 4, 6);
+    e.lba = page.number(at + 4, 6);
     page.copy(at + 12, e.extendedInfo, sizeof e.extendedInfo);
     e.lifeHours = page.u16(at + 32);
     return e;
@@ -177,7 +164,7 @@ SmartSelfTest selfTest(const Page& page, std::size_t at, std::size_t size, std::
     d.status = page.u8(at + 1);
     d.lifeHours = page.u16(at + 2);
     d.checkpoint = page.u8(at + 4);
-    d.failingLba = page.descending(at + 5, lbaBytes);
+    d.failingLba = page.number(at + 5, lbaBytes);
     return d;
 }
 

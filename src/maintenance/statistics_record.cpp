@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "channel/le_bytes.h"
 #include "maintenance/text_append.h"
 
 namespace {
@@ -95,28 +96,16 @@ static_assert(652 + 4 == kStatisticsRecordSize, "the last counter ends the recor
 
 constexpr std::size_t kWorstLatencyLower = 324;
 
-class Record {
+// The record read little-endian up to its size (or the reply's end, when shorter), zero past that.
+class Record : public LeReader {
   public:
     Record(const unsigned char* bytes, std::size_t length)
-        : bytes_(bytes),
-          length_(bytes != nullptr ? (length < kStatisticsRecordSize ? length : kStatisticsRecordSize) : 0) {}
-    std::uint8_t u8(std::size_t at) const { return at < length_ ? bytes_[at] : 0; }
-    std::uint32_t u32(std::size_t at) const {
-        return static_cast<std::uint32_t>(u8(at)) | static_cast<std::uint32_t>(u8(at + 1)) << 8 |
-               static_cast<std::uint32_t>(u8(at + 2)) << 16 | static_cast<std::uint32_t>(u8(at + 3)) << 24;
-    }
-    std::uint64_t u64(std::size_t at) const {
-        return u32(at) | static_cast<std::uint64_t>(u32(at + 4)) << 32;
-    }
+        : LeReader(bytes, length < kStatisticsRecordSize ? length : kStatisticsRecordSize) {}
     // A text field of width bytes, cut at its first NUL.
     void text(std::size_t at, char* out) const {
         for (std::size_t i = 0; i < kTextWidth; ++i) out[i] = static_cast<char>(u8(at + i));
         out[kTextWidth] = '\0';
     }
-
-  private:
-    const unsigned char* bytes_;
-    std::size_t length_;
 };
 
 double percent(std::uint32_t x, std::uint32_t y) {

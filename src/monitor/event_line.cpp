@@ -62,6 +62,99 @@ std::size_t encodeUtf8(std::uint32_t code, char bytes[4]) {
     return 4;
 }
 
+// A field of digits that ends at a delimiter: the sequence number before ":", the flags before "]", the
+// message id before ")".
+struct DelimitedField {
+    char close;
+    bool hexadecimal;          // the flags are written as two hexadecimal digits
+    const char* invalidDigit;  // the reason for a character that is no digit
+    const char* noClose;       // the reason for a line that ends before the delimiter
+};
+
+constexpr DelimitedField kSequenceField{':', false, "can't parse sequence number invalid digit\n",
+                                        "can't parse sequence number no trailing \":\"\n"};
+constexpr DelimitedField kFlagsField{']', true, "can't parse flags invalid digit\n",
+                                     "can't parse flags no trailing \"]\"\n"};
+constexpr DelimitedField kMessageIdField{')', false, "can't parse error number invalid digit\n",
+                                         "can't parse error number no trailing \")\"\n"};
+
+// Checks the characters from p up to the field's delimiter. Returns the delimiter's position, with the
+// value of a decimal field's digits (modulo 2^32) in *value when value is not null; null with the reason
+// set when a character is no digit or the line ends first.
+const char* readDelimitedDigits(const char* p, const DelimitedField& field, std::uint32_t* value,
+                                std::span<char> reason) {
+    std::uint32_t number = 0;
+    for (; *p != field.close; ++p) {
+        if (*p == '\0') {
+            setReason(reason, field.noClose);
+            return nullptr;
+        }
+        if (!(field.hexadecimal ? isHexDigit(*p) : isDecimalDigit(*p))) {
+            setReason(reason, field.invalidDigit);
+            return nullptr;
+        }
+        if (!field.hexadecimal) number = number * 10u + static_cast<std::uint32_t>(*p - '0');
+    }
+    if (value != nullptr) *value = number;
+    return p;
+}
+
+// The first c at or after p; null with the reason set when the line holds none.
+const char* skipTo(const char* p, char c, const char* missing, std::span<char> reason) {
+    p = std::strchr(p, c);
+    if (p == nullptr) setReason(reason, missing);
+    return p;
+}
+
+// The two-letter severity code after any blanks; returns the position after the blanks that follow it.
+const char* readSeverity(const char* p, int* index, std::span<char> reason) {
+    while (*p == ' ') ++p;
+    const char first = p[0];
+    const char second = first == '\0' ? '\0' : p[1];
+    *index = severityIndexFromCode(first, second);
+    if (*index < 0) {
+        if (!reason.empty())
+            std::snprintf(reason.data(), reason.size(), "can't parse severity %c%c\n", first, second);
+        return nullptr;
+    }
+    p += 2;
+    while (*p == ' ') ++p;
+    return p;
+}
+
+// The text up to " =END= ", at most textCapacity + 1 bytes of it, into text; returns the position after
+// the marker.
+const char* readText(const char* p, char* text, std::size_t textCapacity, std::span<char> reason) {
+    std::size_t copied = 0;
+    while (copied < textCapacity + 1 && p[copied] != '\0' &&
+           std::strncmp(p + copied, kEndMarker, kEndMarkerLength) != 0) {
+        text[copied] = p[copied];
+        ++copied;
+    }
+    text[copied] = '\0';
+    p += copied;
+    if (std::strncmp(p, kEndMarker, kEndMarkerLength) != 0) {
+        setReason(reason, "can't parse event missing \" =END= \"\n");
+        return nullptr;
+    }
+    return p + kEndMarkerLength;
+}
+
+// Eight arguments, each "(" unsigned decimal digits ")": a sign ends the digits and fails the ")".
+const char* readArguments(const char* p, MessageArguments* values, std::span<char> reason) {
+    for (std::uint32_t& value : *values) {
+        p = skipTo(p, '(', "can't parse argument missing initial \"(\"\n", reason);
+        if (p == nullptr) return nullptr;
+        for (++p; isDecimalDigit(*p); ++p) value = value * 10u + static_cast<std::uint32_t>(*p - '0');
+        if (*p != ')') {
+            setReason(reason, "can't parse argument missing trailing \")\"\n");
+            return nullptr;
+        }
+        ++p;
+    }
+    return p;
+}
+
 }  // namespace
 
 std::size_t formatEventLine(std::span<wchar_t> line, std::uint32_t sequence, std::uint32_t flags,
@@ -113,100 +206,18 @@ std::size_t wideToUtf8(const wchar_t* text, std::span<char> out) {
 
 bool parseEventLine(const char* line, char* text, std::size_t textCapacity, std::uint32_t* messageId,
                     int* severity, MessageArguments* arguments, std::span<char> reason) {
-    const char* p = line;
-
-    // Sequence number: digits up to the first ":".
-    for (; *p != ':'; ++p) {
-        if (*p == '\0') {
-            setReason(reason, "can't parse sequence number no trailing \":\"\n");
-            return false;
-        }
-        if (!isDecimalDigit(*p)) {
-            setReason(reason, "can't parse sequence number invalid digit\n");
-            return false;
-        }
-    }
-
-    // Flags: hex digits between "[" and "]", checked and not kept.
-    p = std::strchr(p, '[');
-    if (p == nullptr) {
-        setReason(reason, "can't parse flags no initial \"[\"\n");
-        return false;
-    }
-    for (++p; *p != ']'; ++p) {
-        if (*p == '\0') {
-            setReason(reason, "can't parse flags no trailing \"]\"\n");
-            return false;
-        }
-        if (!isHexDigit(*p)) {
-            setReason(reason, "can't parse flags invalid digit\n");
-            return false;
-        }
-    }
-
-    // Message id: decimal digits between "(" and ")".
-    p = std::strchr(p, '(');
-    if (p == nullptr) {
-        setReason(reason, "can't parse error number no initial \"(\"\n");
-        return false;
-    }
     std::uint32_t id = 0;
-    for (++p; *p != ')'; ++p) {
-        if (*p == '\0') {
-            setReason(reason, "can't parse error number no trailing \")\"\n");
-            return false;
-        }
-        if (!isDecimalDigit(*p)) {
-            setReason(reason, "can't parse error number invalid digit\n");
-            return false;
-        }
-        id = id * 10u + static_cast<std::uint32_t>(*p - '0');
-    }
-    ++p;
-
-    // Severity code.
-    while (*p == ' ') ++p;
-    const char first = p[0];
-    const char second = first == '\0' ? '\0' : p[1];
-    const int index = severityIndexFromCode(first, second);
-    if (index < 0) {
-        if (!reason.empty())
-            std::snprintf(reason.data(), reason.size(), "can't parse severity %c%c\n", first, second);
-        return false;
-    }
-    p += 2;
-    while (*p == ' ') ++p;
-
-    // Text up to " =END= ", at most textCapacity + 1 bytes of it.
-    std::size_t copied = 0;
-    while (copied < textCapacity + 1 && p[copied] != '\0' &&
-           std::strncmp(p + copied, kEndMarker, kEndMarkerLength) != 0) {
-        text[copied] = p[copied];
-        ++copied;
-    }
-    text[copied] = '\0';
-    p += copied;
-    if (std::strncmp(p, kEndMarker, kEndMarkerLength) != 0) {
-        setReason(reason, "can't parse event missing \" =END= \"\n");
-        return false;
-    }
-    p += kEndMarkerLength;
-
-    // Eight arguments, each "(" digits ")".
+    int index = 0;
     MessageArguments values{};
-    for (std::uint32_t& value : values) {
-        p = std::strchr(p, '(');
-        if (p == nullptr) {
-            setReason(reason, "can't parse argument missing initial \"(\"\n");
-            return false;
-        }
-        for (++p; isDecimalDigit(*p); ++p) value = value * 10u + static_cast<std::uint32_t>(*p - '0');
-        if (*p != ')') {
-            setReason(reason, "can't parse argument missing trailing \")\"\n");
-            return false;
-        }
-        ++p;
-    }
+    const char* p = readDelimitedDigits(line, kSequenceField, nullptr, reason);
+    if (p != nullptr) p = skipTo(p, '[', "can't parse flags no initial \"[\"\n", reason);
+    if (p != nullptr) p = readDelimitedDigits(p + 1, kFlagsField, nullptr, reason);
+    if (p != nullptr) p = skipTo(p, '(', "can't parse error number no initial \"(\"\n", reason);
+    if (p != nullptr) p = readDelimitedDigits(p + 1, kMessageIdField, &id, reason);
+    if (p != nullptr) p = readSeverity(p + 1, &index, reason);
+    if (p != nullptr) p = readText(p, text, textCapacity, reason);
+    if (p != nullptr) p = readArguments(p, &values, reason);
+    if (p == nullptr) return false;
     *messageId = id;
     *severity = index;
     *arguments = values;

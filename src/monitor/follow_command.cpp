@@ -9,6 +9,7 @@
 #include "monitor/follow_settings.h"
 #include "monitor/help_page_follow.h"
 #include "monitor/mail_client.h"
+#include "monitor/mail_message.h"
 #include "monitor/severity.h"
 #include "monitor/user_messages.h"
 #include "platform/platform.h"
@@ -21,10 +22,6 @@ constexpr int kSeverityIndexFatal = 4;
 // Room for the UTF-8 form of the longest rendered text (254 characters of up to three bytes).
 constexpr std::size_t kEventTextCapacity = 1024;
 
-constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 bool isHelpWord(const char* word) {
     return word != nullptr && (std::strcmp(word, "-?") == 0 || std::strcmp(word, "--help") == 0);
 }
@@ -34,17 +31,6 @@ std::string mailSubject() {
     // Without a computer name the subject still says what the mail is.
     (void)platform::computerName(name, sizeof name);
     return std::string(name) + " - kxadm Event Message";
-}
-
-// "Sun 13 Dec 2026 22:54:34 - ", the time stamp of a mail body line.
-std::string bodyTimeStamp() {
-    const platform::LocalTime now = platform::localTimeNow();
-    const char* weekday = now.weekday >= 0 && now.weekday < 7 ? kWeekdays[now.weekday] : kWeekdays[0];
-    const char* month = now.month >= 1 && now.month <= 12 ? kMonths[now.month - 1] : kMonths[0];
-    char text[60];
-    std::snprintf(text, sizeof text, "%s %02d %s %04d %02d:%02d:%02d - ", weekday, now.day, month, now.year,
-                  now.hour, now.minute, now.second);
-    return text;
 }
 
 void printSettings(const FollowSettings& settings) {
@@ -103,7 +89,7 @@ class Monitor {
     }
 
     void addBodyLine(int index, const char* text) {
-        std::string line = bodyTimeStamp();
+        std::string line = mailBodyTimeStamp(platform::localTimeNow());
         if (groups_.discoveredCount > 1) {
             char group[16];
             std::snprintf(group, sizeof group, " CG:%02d ", index);

@@ -56,18 +56,6 @@ const TextOptionRule* textRule(std::int32_t id) {
     return nullptr;
 }
 
-// Leading decimal digits as an unsigned 32-bit number; false when there are none or they overflow.
-bool readUnsigned(const char* word, std::uint32_t* value) {
-    if (word == nullptr || *word < '0' || *word > '9') return false;
-    std::uint64_t total = 0;
-    for (; *word >= '0' && *word <= '9'; ++word) {
-        total = total * 10 + static_cast<std::uint64_t>(*word - '0');
-        if (total > 0xFFFFFFFFull) return false;
-    }
-    *value = static_cast<std::uint32_t>(total);
-    return true;
-}
-
 int countWords(const char* line) {
     int words = 0;
     bool inWord = false;
@@ -155,7 +143,7 @@ int parseFollowSettings(std::int32_t count, const char* const* words, const char
                 break;
             }
             case kFollowSequence:
-                if (!readUnsigned(value, &settings->startSequence)) {
+                if (!readLeadingUnsigned(value, &settings->startSequence)) {
                     print("missing starting message sequence number\n");
                     return 0;
                 }

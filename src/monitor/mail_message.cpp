@@ -4,26 +4,23 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-const char* nameAt(const char* const* names, int count, int index) {
-    return index >= 0 && index < count ? names[index] : names[0];
-}
-
-}  // namespace
+#include "frontend/time_names.h"
 
 std::string mailDateText(const platform::LocalTime& when) {
     const int offset = when.utcOffsetMinutes;
     const int magnitude = std::abs(offset);
     char text[64];
     std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d %c%02d%02d",
-                  nameAt(kWeekdays, 7, when.weekday), when.day, nameAt(kMonths, 12, when.month - 1),
-                  when.year, when.hour, when.minute, when.second, offset < 0 ? '-' : '+',
-                  (magnitude / 60) % 100, magnitude % 60);
+                  weekdayAbbreviation(when.weekday), when.day, monthAbbreviation(when.month), when.year,
+                  when.hour, when.minute, when.second, offset < 0 ? '-' : '+', (magnitude / 60) % 100,
+                  magnitude % 60);
+    return text;
+}
+
+std::string mailBodyTimeStamp(const platform::LocalTime& when) {
+    char text[60];
+    std::snprintf(text, sizeof text, "%s %02d %s %04d %02d:%02d:%02d - ", weekdayAbbreviation(when.weekday),
+                  when.day, monthAbbreviation(when.month), when.year, when.hour, when.minute, when.second);
     return text;
 }
 

@@ -10,6 +10,9 @@
 // year, time, offset from UTC).
 std::string mailDateText(const platform::LocalTime& when);
 
+// "Sun 13 Dec 2026 22:54:34 - ": the time stamp that begins each line of a mail body.
+std::string mailBodyTimeStamp(const platform::LocalTime& when);
+
 // True when text holds a CR or an LF, which would end a header or a command early.
 bool hasLineBreak(const char* text);
 

@@ -25,6 +25,32 @@ TEST(MailMessage, DateFollowsTheMailDateTimeForm) {
     EXPECT_EQ(mailDateText(sampleTime(0)), "Thu, 05 Mar 2026 07:08:09 +0000");
 }
 
+// A time the platform would never give still makes a whole text: a weekday or month out of range is
+// written as the first one, the other fields as they are.
+TEST(MailMessage, DateAndBodyStampOfEdgeTimes) {
+    static const struct {
+        platform::LocalTime when;
+        const char* date;
+        const char* stamp;
+    } cases[] = {
+        {{2026, 1, 1, 0, 0, 0, 0, 0, 0}, "Sun, 01 Jan 2026 00:00:00 +0000", "Sun 01 Jan 2026 00:00:00 - "},
+        {{2026, 12, 31, 23, 59, 59, 6, 0, 840},
+         "Sat, 31 Dec 2026 23:59:59 +1400",
+         "Sat 31 Dec 2026 23:59:59 - "},
+        {{2026, 13, 5, 7, 8, 9, 7, 0, 0}, "Sun, 05 Jan 2026 07:08:09 +0000", "Sun 05 Jan 2026 07:08:09 - "},
+        {{2026, 0, 5, 7, 8, 9, -1, 0, -720},
+         "Sun, 05 Jan 2026 07:08:09 -1200",
+         "Sun 05 Jan 2026 07:08:09 - "},
+        {{99999, 2, 0, 24, 60, 61, 3, 0, 6000},
+         "Wed, 00 Feb 99999 24:60:61 +0000",
+         "Wed 00 Feb 99999 24:60:61 - "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mailDateText(c.when), c.date) << c.date;
+        EXPECT_EQ(mailBodyTimeStamp(c.when), c.stamp) << c.stamp;
+    }
+}
+
 TEST(MailMessage, BodyLinesEndInCrLfAndLeadingDotsAreDoubled) {
     static const struct {
         const char* body;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/fixed_text.h"
+#include "platform/path_folder.h"
 #include "platform/platform.h"
 
 extern char** environ;
@@ -52,12 +53,7 @@ bool executableDirectory(char* buffer, std::size_t capacity) {
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     if (length <= 0) return false;
     path[length] = '\0';
-    char* slash = std::strrchr(path, '/');
-    if (slash == nullptr) return false;
-    slash[1] = '\0';
-    if (std::strlen(path) > capacity - 1) return false;
-    KX_CopyFixedText(buffer, capacity, path);
-    return true;
+    return copyFolderOfPath(path, '/', buffer, capacity);
 }
 
 bool computerName(char* buffer, std::size_t capacity) {

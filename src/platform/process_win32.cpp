@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/fixed_text.h"
+#include "platform/path_folder.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -70,12 +71,7 @@ bool executableDirectory(char* buffer, std::size_t capacity) {
     char path[MAX_PATH + 1] = {};
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return false;
-    char* slash = std::strrchr(path, '\\');
-    if (slash == nullptr) return false;
-    slash[1] = '\0';
-    if (std::strlen(path) > capacity - 1) return false;
-    KX_CopyFixedText(buffer, capacity, path);
-    return true;
+    return copyFolderOfPath(path, '\\', buffer, capacity);
 }
 
 bool computerName(char* buffer, std::size_t capacity) {
