@@ -7,11 +7,11 @@
 
 namespace {
 
-// Rank of each folder; a file may include headers of its own rank or below. The three command folders
+// Rank of each folder; a file may include headers of its own rank or below. The four command folders
 // share a rank but may include only themselves.
 const std::map<std::string, int> kRanks = {
-    {"platform", 0}, {"channel", 1}, {"config", 2},      {"api", 3}, {"frontend", 4},
-    {"arrays", 5},   {"monitor", 5}, {"maintenance", 5}, {"cli", 6},
+    {"platform", 0}, {"channel", 1}, {"config", 2},      {"api", 3},    {"frontend", 4},
+    {"arrays", 5},   {"monitor", 5}, {"maintenance", 5}, {"manage", 5}, {"cli", 6},
 };
 
 // Headers that name the operating system; only src/platform/ may include them.

@@ -1,6 +1,6 @@
 // The include rules of src/: dependencies point one way,
-//   cli -> arrays, monitor, maintenance -> frontend -> api -> config -> channel -> platform,
-// the three command folders do not include each other, and only src/platform/ includes an operating-system
+//   cli -> arrays, manage, monitor, maintenance -> frontend -> api -> config -> channel -> platform,
+// the four command folders do not include each other, and only src/platform/ includes an operating-system
 // header or tests _WIN32.
 #pragma once
 

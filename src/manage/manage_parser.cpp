@@ -1,13 +1,13 @@
-#include "cli/manage/manage_parser.h"
+#include "manage/manage_parser.h"
 
 #include <cstring>
 
-#include "cli/manage/manage_options.h"
 #include "config/snapshot.h"
 #include "frontend/number_lists.h"
 #include "frontend/option_table.h"
 #include "frontend/output.h"
 #include "frontend/snapshot_queries.h"
+#include "manage/manage_options.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cli/manage/spare_ops.h"
+#include "manage/spare_ops.h"
 
 #include <cstdint>
 #include <cstring>
@@ -6,11 +6,11 @@
 #include "api/logical_device_requests.h"
 #include "api/physical_device_requests.h"
 #include "channel/kx_status.h"
-#include "cli/manage/array_walk.h"
 #include "config/snapshot.h"
 #include "frontend/output.h"
 #include "frontend/route_slots.h"
 #include "frontend/snapshot_queries.h"
+#include "manage/array_walk.h"
 
 namespace {
 

@@ -6,13 +6,17 @@
 
 #include "frontend/command_context.h"
 #include "frontend/manage_request.h"
+#include "manage/manage_options.h"
 
 // words[0] is the "-M" word itself, words[1..count) the options. With no option, or "-?"/"--help" first,
 // prints the manage help page and returns 1. Otherwise reloads the context's snapshot, parses, and
 // runs the operation: returns its result (non-zero on success), or 0 after the parser's message. With no
 // operation given, lists the manage options and returns 1.
-[[nodiscard]] int manageCommand(const CommandContext& context, std::int32_t count, const char** words);
+// outside holds the routines of the operations that live in other command folders.
+[[nodiscard]] int manageCommand(const CommandContext& context, std::int32_t count, const char** words,
+                                const ManageOutsideOperations& outside);
 
 // Runs the operation request.command names. Operations this build does not carry print "operation not
 // supported by this build\n" and return 0.
-[[nodiscard]] int dispatchManageOperation(const ManageRequest& request);
+[[nodiscard]] int dispatchManageOperation(const ManageRequest& request,
+                                          const ManageOutsideOperations& outside);

@@ -1,4 +1,4 @@
-#include "cli/manage/manage_parser.h"
+#include "manage/manage_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/manage/manage_command.h"
 #include "frontend/option_table.h"
 #include "frontend/snapshot_fixture_test.h"
+#include "manage/manage_command.h"
 
 namespace {
 
@@ -359,7 +359,8 @@ TEST(ManageDispatch, NoOperationListsTheOptionsAndAnUnknownOneFails) {
     auto snapshot = smallSystem();
     ManageRequest request;
     request.snapshot = snapshot.get();
-    const std::string table = printed([&] { EXPECT_EQ(1, dispatchManageOperation(request)); });
+    const std::string table =
+        printed([&] { EXPECT_EQ(1, dispatchManageOperation(request, ManageOutsideOperations{})); });
     EXPECT_EQ(0u, table.find(
                       "-q    --query               - Lists information for specific controllers, disks, and\n"
                       "                              arrays\n"));
@@ -368,7 +369,7 @@ TEST(ManageDispatch, NoOperationListsTheOptionsAndAnUnknownOneFails) {
 
     request.command = 999;  // an id no operation carries
     EXPECT_EQ("operation not supported by this build\n",
-              printed([&] { EXPECT_EQ(0, dispatchManageOperation(request)); }));
+              printed([&] { EXPECT_EQ(0, dispatchManageOperation(request, ManageOutsideOperations{})); }));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "frontend/manage_request.h"
 #include "frontend/option_table.h"
 
 enum ManageOption : std::int32_t {
@@ -58,6 +59,22 @@ enum ManageOption : std::int32_t {
 inline constexpr std::int32_t kManageNotFound = 48;
 
 extern const OptionTable kManageOptionTable;
+
+// A manage operation's routine: runs the request on its group and returns 1, or 0 after its message.
+using ManageOperation = int (*)(const ManageRequest& request);
+
+// The routines of the manage operations that live in another command folder: disk initialisation in
+// arrays/, the event listing in monitor/, the SMART, flash and statistics reports in maintenance/. A command
+// folder includes no other, so the entry point, which sees them all, hands them to the manage command.
+struct ManageOutsideOperations {
+    ManageOperation initializeDisk;    // "-id"
+    ManageOperation clearMetadata;     // "-cm"
+    ManageOperation getEvents;         // "-ev"
+    ManageOperation smartReport;       // "-sg"
+    ManageOperation flashUpdate;       // "-f"
+    ManageOperation flashRead;         // "-fr"
+    ManageOperation statisticsReport;  // "-gs"
+};
 
 // Whether id is an operation option that takes no value: it sets the command and nothing else.
 bool isPlainManageOperation(std::int32_t id);

@@ -1,31 +1,22 @@
-#include "cli/manage/manage_command.h"
+#include "manage/manage_command.h"
 
 #include <cstring>
 
-#include "arrays/initialize_disk.h"
-#include "cli/groups.h"
-#include "cli/help_pages.h"
-#include "cli/manage/array_ops.h"
-#include "cli/manage/manage_controller_ops.h"
-#include "cli/manage/manage_event_ops.h"
-#include "cli/manage/manage_options.h"
-#include "cli/manage/manage_parser.h"
-#include "cli/manage/settings_ops.h"
-#include "cli/manage/spare_ops.h"
-#include "cli/manage/task_ops.h"
-#include "cli/report/query_report.h"
 #include "config/snapshot.h"
 #include "frontend/option_table.h"
 #include "frontend/output.h"
 #include "frontend/snapshot_load.h"
-#include "maintenance/flash_read.h"
-#include "maintenance/flash_update.h"
-#include "maintenance/smart_report.h"
-#include "maintenance/statistics_report.h"
+#include "manage/array_ops.h"
+#include "manage/help_page_manage.h"
+#include "manage/manage_controller_ops.h"
+#include "manage/manage_options.h"
+#include "manage/manage_parser.h"
+#include "manage/report/query_report.h"
+#include "manage/settings_ops.h"
+#include "manage/spare_ops.h"
+#include "manage/task_ops.h"
 
 namespace {
-
-using ManageOperation = int (*)(const ManageRequest& request);
 
 // For the operations whose routines are not part of this build yet: says so and fails, so that nothing
 // looks done that was not.
@@ -36,7 +27,8 @@ int notSupported(const ManageRequest&) {
 
 struct ManageOperationEntry {
     std::int32_t command;
-    ManageOperation operation;
+    ManageOperation operation;                            // a routine of this folder
+    ManageOperation ManageOutsideOperations::*outside{};  // or one the entry point hands in
 };
 
 const ManageOperationEntry kOperations[] = {
@@ -55,8 +47,8 @@ const ManageOperationEntry kOperations[] = {
     {kManagePriority, setTaskPriority},
     {kManageTask, controlTask},
     {kManageUnlink, unlinkCopy},
-    {kManageInitializeDisk, initializeDisk},
-    {kManageClearMetadata, clearDiskMetadata},
+    {kManageInitializeDisk, nullptr, &ManageOutsideOperations::initializeDisk},
+    {kManageClearMetadata, nullptr, &ManageOutsideOperations::clearMetadata},
     {kManagePrepareToRemove, prepareToRemove},
     {kManageRecoverArray, recoverArrays},
     {kManageHide, hideArrays},
@@ -67,14 +59,14 @@ const ManageOperationEntry kOperations[] = {
     {kManageBlink, blink},
     {kManageSmartPoll, setSmartPolling},
     {kManageSetWwid, setWwid},
-    {kManageGetEvent, getEvents},
+    {kManageGetEvent, nullptr, &ManageOutsideOperations::getEvents},
     {kManageRescan, rescanDisks},
     {kManageBuzzOn, buzzerOn},
     {kManageBuzzOff, buzzerOff},
-    {kManageSmartGet, smartReport},
-    {kManageFlash, flashUpdate},
-    {kManageFlashRead, flashRead},
-    {kManageGetStats, statisticsReport},
+    {kManageSmartGet, nullptr, &ManageOutsideOperations::smartReport},
+    {kManageFlash, nullptr, &ManageOutsideOperations::flashUpdate},
+    {kManageFlashRead, nullptr, &ManageOutsideOperations::flashRead},
+    {kManageGetStats, nullptr, &ManageOutsideOperations::statisticsReport},
 };
 
 bool isHelpWord(const char* word) {
@@ -83,14 +75,18 @@ bool isHelpWord(const char* word) {
 
 }  // namespace
 
-int dispatchManageOperation(const ManageRequest& request) {
+int dispatchManageOperation(const ManageRequest& request, const ManageOutsideOperations& outside) {
     if (request.command == 0) return printOptionTable(kManageOptionTable);
-    for (const ManageOperationEntry& entry : kOperations)
-        if (entry.command == request.command) return entry.operation(request);
+    for (const ManageOperationEntry& entry : kOperations) {
+        if (entry.command != request.command) continue;
+        const ManageOperation operation = entry.outside != nullptr ? outside.*entry.outside : entry.operation;
+        return operation != nullptr ? operation(request) : notSupported(request);
+    }
     return notSupported(request);
 }
 
-int manageCommand(const CommandContext& context, std::int32_t count, const char** words) {
+int manageCommand(const CommandContext& context, std::int32_t count, const char** words,
+                  const ManageOutsideOperations& outside) {
     if (count <= 1 || isHelpWord(words[1])) {
         print("%s", kManageHelpPage);
         return 1;
@@ -101,5 +97,5 @@ int manageCommand(const CommandContext& context, std::int32_t count, const char*
     request.group = context.group;
     request.snapshot = context.snapshot;
     if (!parseManageRequest(count, words, &request)) return 0;
-    return dispatchManageOperation(request);
+    return dispatchManageOperation(request, outside);
 }

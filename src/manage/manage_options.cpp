@@ -1,4 +1,4 @@
-#include "cli/manage/manage_options.h"
+#include "manage/manage_options.h"
 
 namespace {
 
