@@ -52,3 +52,11 @@ enum class NumberListResult {
 
 // Whether word is 1..maxDigits decimal digits and nothing else.
 bool isDigitWord(const char* word, int maxDigits);
+
+// Whether word is decimal digits and nothing else, as many as it has, with a value of at most INT_MAX;
+// *value gets it ("007" reads 7).
+[[nodiscard]] bool readDigitWord(const char* word, int* value);
+
+// Whether word is 1..maxDigits hexadecimal digits (either case) and nothing else; *value gets them. At
+// most 16 digits fit.
+[[nodiscard]] bool readHexWord(const char* word, int maxDigits, std::uint64_t* value);
