@@ -2,72 +2,14 @@
 
 #include <cstring>
 
-#include "config/snapshot.h"
 #include "frontend/option_table.h"
 #include "frontend/output.h"
 #include "frontend/snapshot_load.h"
-#include "manage/array_ops.h"
 #include "manage/help_page_manage.h"
-#include "manage/manage_controller_ops.h"
 #include "manage/manage_options.h"
 #include "manage/manage_parser.h"
-#include "manage/report/query_report.h"
-#include "manage/settings_ops.h"
-#include "manage/spare_ops.h"
-#include "manage/task_ops.h"
 
 namespace {
-
-// For the operations whose routines are not part of this build yet: says so and fails, so that nothing
-// looks done that was not.
-int notSupported(const ManageRequest&) {
-    print("operation not supported by this build\n");
-    return 0;
-}
-
-struct ManageOperationEntry {
-    std::int32_t command;
-    ManageOperation operation;                            // a routine of this folder
-    ManageOperation ManageOutsideOperations::*outside{};  // or one the entry point hands in
-};
-
-const ManageOperationEntry kOperations[] = {
-    {kManageQuery, queryReport},
-    {kManageAddSpare, addDedicatedSpares},
-    {kManageRemoveSpare, removeDedicatedSpares},
-    {kManageRemoveAllSpares, removeAllSpares},
-    {kManageAddGlobalSpare, addGlobalSpares},
-    {kManageRemoveGlobalSpare, removeGlobalSpares},
-    {kManageCacheArray, setArrayCache},
-    {kManageCacheDisk, setDiskCache},
-    {kManageCheckStart, checkStart},
-    {kManageCheckEnd, checkEnd},
-    {kManageCheckBitmapStart, bitmapCheckStart},
-    {kManageCheckBitmapEnd, bitmapCheckEnd},
-    {kManagePriority, setTaskPriority},
-    {kManageTask, controlTask},
-    {kManageUnlink, unlinkCopy},
-    {kManageInitializeDisk, nullptr, &ManageOutsideOperations::initializeDisk},
-    {kManageClearMetadata, nullptr, &ManageOutsideOperations::clearMetadata},
-    {kManagePrepareToRemove, prepareToRemove},
-    {kManageRecoverArray, recoverArrays},
-    {kManageHide, hideArrays},
-    {kManageUnhide, unhideArrays},
-    {kManageName, nameArrays},
-    {kManageScanArray, setArrayScan},
-    {kManageSecureErase, secureEraseArrays},
-    {kManageBlink, blink},
-    {kManageSmartPoll, setSmartPolling},
-    {kManageSetWwid, setWwid},
-    {kManageGetEvent, nullptr, &ManageOutsideOperations::getEvents},
-    {kManageRescan, rescanDisks},
-    {kManageBuzzOn, buzzerOn},
-    {kManageBuzzOff, buzzerOff},
-    {kManageSmartGet, nullptr, &ManageOutsideOperations::smartReport},
-    {kManageFlash, nullptr, &ManageOutsideOperations::flashUpdate},
-    {kManageFlashRead, nullptr, &ManageOutsideOperations::flashRead},
-    {kManageGetStats, nullptr, &ManageOutsideOperations::statisticsReport},
-};
 
 bool isHelpWord(const char* word) {
     return std::strcmp(word, "-?") == 0 || std::strcmp(word, "--help") == 0;
@@ -77,12 +19,16 @@ bool isHelpWord(const char* word) {
 
 int dispatchManageOperation(const ManageRequest& request, const ManageOutsideOperations& outside) {
     if (request.command == 0) return printOptionTable(kManageOptionTable);
-    for (const ManageOperationEntry& entry : kOperations) {
-        if (entry.command != request.command) continue;
-        const ManageOperation operation = entry.outside != nullptr ? outside.*entry.outside : entry.operation;
-        return operation != nullptr ? operation(request) : notSupported(request);
+    const ManageOptionRow* row = findManageOption(request.command);
+    ManageOperation routine = nullptr;
+    if (row != nullptr) routine = row->outside != nullptr ? outside.*row->outside : row->routine;
+    // An id that names no operation, or a routine the entry point did not hand in: nothing may look done
+    // that was not.
+    if (routine == nullptr) {
+        print("operation not supported by this build\n");
+        return 0;
     }
-    return notSupported(request);
+    return routine(request);
 }
 
 int manageCommand(const CommandContext& context, std::int32_t count, const char** words,

@@ -16,7 +16,8 @@
 [[nodiscard]] int manageCommand(const CommandContext& context, std::int32_t count, const char** words,
                                 const ManageOutsideOperations& outside);
 
-// Runs the operation request.command names. Operations this build does not carry print "operation not
-// supported by this build\n" and return 0.
+// Runs the routine of the operation row whose id is request.command; with no command, lists the manage
+// options and returns 1. An id with no operation row, or an outside routine left null, prints "operation
+// not supported by this build\n" and returns 0.
 [[nodiscard]] int dispatchManageOperation(const ManageRequest& request,
                                           const ManageOutsideOperations& outside);

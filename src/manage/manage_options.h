@@ -1,9 +1,13 @@
-// The manage command's option table ("-M"): 45 entries, looked up with lookupOption; a word that is in no
-// entry gives kManageNotFound. The ids are the manage command's own: an operation option's id is also the
-// command it sets (except "-qa", which sets the query).
+// The manage command's options ("-M"): one table with a row per option, keyed by the option's id. An
+// operation's row carries its words, its help text, the reader of the words that follow it and its
+// routine; the id of an operation is also the command it sets. A selector's row ("-a", "-d", "-ct", "-l",
+// "-at", "-v", "-qa", "-fn", "-ff", "-lang") carries only the reader that puts its words into the request.
+// The option table that lookupOption and the help printer use (45 entries, not-found value 48) is made
+// from the rows, in their order.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "frontend/manage_request.h"
 #include "frontend/option_table.h"
@@ -58,8 +62,6 @@ enum ManageOption : std::int32_t {
 
 inline constexpr std::int32_t kManageNotFound = 48;
 
-extern const OptionTable kManageOptionTable;
-
 // A manage operation's routine: runs the request on its group and returns 1, or 0 after its message.
 using ManageOperation = int (*)(const ManageRequest& request);
 
@@ -76,5 +78,25 @@ struct ManageOutsideOperations {
     ManageOperation statisticsReport;  // "-gs"
 };
 
-// Whether id is an operation option that takes no value: it sets the command and nothing else.
-bool isPlainManageOperation(std::int32_t id);
+struct ManageParse;  // manage/manage_parser.h
+
+// Reads the words that follow the option at parse.at into the request and moves past the option and them.
+// Returns false after printing why they cannot be taken.
+using ManageReader = bool (*)(ManageParse& parse);
+
+struct ManageOptionRow {
+    OptionEntry option;       // its words, its id and its help text, as the option table lists them
+    ManageReader read;        // null: the option is its word alone
+    ManageOperation routine;  // an operation of this folder
+    ManageOperation ManageOutsideOperations::*outside;  // or an operation of another folder
+
+    constexpr bool isOperation() const { return routine != nullptr || outside != nullptr; }
+};
+
+// Every row, in the table's order.
+std::span<const ManageOptionRow> manageOptionRows();
+
+// The row of an option id; null for an id no row has.
+const ManageOptionRow* findManageOption(std::int32_t id);
+
+extern const OptionTable kManageOptionTable;
