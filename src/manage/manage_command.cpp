@@ -1,21 +1,10 @@
 #include "manage/manage_command.h"
 
-#include <cstring>
-
 #include "frontend/option_table.h"
 #include "frontend/output.h"
 #include "frontend/snapshot_load.h"
-#include "manage/help_page_manage.h"
 #include "manage/manage_options.h"
 #include "manage/manage_parser.h"
-
-namespace {
-
-bool isHelpWord(const char* word) {
-    return std::strcmp(word, "-?") == 0 || std::strcmp(word, "--help") == 0;
-}
-
-}  // namespace
 
 int dispatchManageOperation(const ManageRequest& request, const ManageOutsideOperations& outside) {
     if (request.command == 0) return printOptionTable(kManageOptionTable);
@@ -33,10 +22,6 @@ int dispatchManageOperation(const ManageRequest& request, const ManageOutsideOpe
 
 int manageCommand(const CommandContext& context, std::int32_t count, const char** words,
                   const ManageOutsideOperations& outside) {
-    if (count <= 1 || isHelpWord(words[1])) {
-        print("%s", kManageHelpPage);
-        return 1;
-    }
     // Commands read a fresh view: the configuration may have moved on since the group was entered.
     if (!loadCommandSnapshot(context.group, context.snapshot)) return 0;
     ManageRequest request;

@@ -8,8 +8,8 @@
 #include "frontend/manage_request.h"
 #include "manage/manage_options.h"
 
-// words[0] is the "-M" word itself, words[1..count) the options. With no option, or "-?"/"--help" first,
-// prints the manage help page and returns 1. Otherwise reloads the context's snapshot, parses, and
+// words[0] is the "-M" word itself, words[1..count) the options (the entry point prints the help page
+// instead when there is none or the first asks for help). Reloads the context's snapshot, parses, and
 // runs the operation: returns its result (non-zero on success), or 0 after the parser's message. With no
 // operation given, lists the manage options and returns 1.
 // outside holds the routines of the operations that live in other command folders.

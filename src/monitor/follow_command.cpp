@@ -1,14 +1,12 @@
 #include "monitor/follow_command.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "channel/kx_status.h"
 #include "frontend/output.h"
 #include "monitor/event_actions.h"
 #include "monitor/follow_settings.h"
-#include "monitor/help_page_follow.h"
 #include "monitor/mail_client.h"
 #include "monitor/severity.h"
 #include "monitor/user_messages.h"
@@ -25,10 +23,6 @@ constexpr std::size_t kEventTextCapacity = 1024;
 constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-bool isHelpWord(const char* word) {
-    return word != nullptr && (std::strcmp(word, "-?") == 0 || std::strcmp(word, "--help") == 0);
-}
 
 std::string mailSubject() {
     char name[256] = {};
@@ -137,10 +131,6 @@ class Monitor {
 }  // namespace
 
 int followCommand(const CommandContext& context, std::int32_t count, const char** words) {
-    if (count > 0 && isHelpWord(words[0])) {
-        print("%s", kFollowHelpPage);
-        return 0;
-    }
     static FollowSettings settings;
     settings = FollowSettings{};
     char configPath[1024] = {};
