@@ -11,6 +11,7 @@
 #include "frontend/route_slots.h"
 #include "frontend/snapshot_queries.h"
 #include "manage/array_walk.h"
+#include "manage/disk_walk.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ constexpr std::uint32_t kAdd = 1;
 constexpr std::uint32_t kRemove = 0;
 constexpr std::uint32_t kDedicated = 0;
 constexpr std::uint32_t kGlobal = 1;
-
-bool noDisks(const ManageRequest& request) {
-    if (request.diskCount > 0) return false;
-    print("no disks specfied\n");
-    return true;
-}
 
 const char* arrayRouteName(const ConfigSnapshot& snapshot, int slot) {
     return firstPart(snapshot.Arrays[slot]).Name;
