@@ -407,6 +407,7 @@ constexpr ManageOptionRow selector(OptionEntry option, ManageReader read) {
 
 using Outside = ManageOutsideOperations;
 
+// In the order the lookup walks them and "vezer -M" lists them.
 constexpr ManageOptionRow kRows[] = {
     operation(
         {"-q", "--query", kManageQuery, "Lists information for specific controllers, disks, and\n%s arrays"},
