@@ -1,11 +1,11 @@
 // Requests that build arrays from disks and reshape them: create, the create information (the largest size
 // a layout can have on the given disks), transform, the transform information, split and copy. Nothing here
-// prints; every builder returns a KX_STS_ status (1: the driver accepted the request).
+// prints; every builder returns a KX_STS_ status (KX_STS_SUCCESS: the driver accepted the request).
 //
 // Member and spare disks are passed as route names (//./Core1/Route0/Device3) in 80-character slots and
 // written into the request as 16-byte disk entries {id u64; the disk's two address words u16; 4 zero bytes}
 // looked up in the configuration each attempt reads afresh; a name that is not found stops the builder with
-// 11 and nothing is sent. A layout is L legs of W disks (member count = L x W).
+// KX_STS_PHYSICAL_DEVICE_NOT_FOUND and nothing is sent. A layout is L legs of W disks (member count = L x W).
 #pragma once
 
 #include <cstdint>
@@ -141,22 +141,25 @@ struct KX_CreateLayout {
 };
 
 // Asks how large an array of the layout could be (read code 4109, one attempt: a stale generation is not
-// resent). The 0x2000 option bit is added to the layout's options. Returns 7 for a layout whose member count
-// is not L x W, a zero L or W, no member list, an unknown type or more than four spares; 61/63 for lists that
-// span cores or name none; 62 for lists of another group; 8 without a device; 11 for an unknown disk; else
-// the read's status. reply (168 bytes, may be null) gets the reply's first 168 bytes whenever the device
-// opened, the request as built when a disk was not found; the largest size in MiB is the u64 at offset 20.
+// resent). The 0x2000 option bit is added to the layout's options. Returns KXTL_STS_INVALID_PARAMETER for a
+// layout whose member count is not L x W, a zero L or W, no member list, an unknown type or more than four
+// spares; KX_STS_DEVICE_LIST_SPAN_MULTI_CORE / KX_STS_INVALID_DEVICE_LIST for lists that span cores or name
+// none; KX_STS_INVALID_LOGICAL_DEVICE for lists of another group; KX_STS_INVALID_CORE_HANDLE without a
+// device; KX_STS_PHYSICAL_DEVICE_NOT_FOUND for an unknown disk; else the read's status. reply (168 bytes, may
+// be null) gets the reply's first 168 bytes whenever the device opened, the request as built when a disk was
+// not found; the largest size in MiB is the u64 at offset 20.
 [[nodiscard]] std::uint32_t KX_ApiGetCreateInfo(const KX_GroupRecord* group, const KX_CreateLayout& layout,
                                                 std::uint32_t zero1, std::uint32_t zero2, std::uint32_t zero3,
                                                 std::uint32_t callerWord, unsigned char* reply);
 
-// Asks the driver to build the array (command 2), size MiB (not 0), resent up to three times in all on 38.
-// The name is cut to 32 bytes. priority is on the driver's scale (0: the driver's default). A zero
-// preferredId makes the builder generate one that no array of the group has (at most five regenerations,
-// each after a one-second pause without the lock). Returns 1 when the driver accepted the request: the
-// route name of the new array (no trailing blank) is then written to routeName (80 bytes, may be null) when
-// the new array shows in a fresh configuration, and left empty when it does not yet. Refusals as for
-// KX_ApiGetCreateInfo, 7 also for a size of 0, else the driver's status.
+// Asks the driver to build the array (command 2), size MiB (not 0), resent up to three times in all on
+// KX_STS_INVALID_GENERATION_NUMBER. The name is cut to 32 bytes. priority is on the driver's scale (0: the
+// driver's default). A zero preferredId makes the builder generate one that no array of the group has (at
+// most five regenerations, each after a one-second pause without the lock). Returns KX_STS_SUCCESS when the
+// driver accepted the request: the route name of the new array (no trailing blank) is then written to
+// routeName (80 bytes, may be null) when the new array shows in a fresh configuration, and left empty when
+// it does not yet. Refusals as for
+// KX_ApiGetCreateInfo, KXTL_STS_INVALID_PARAMETER also for a size of 0, else the driver's status.
 [[nodiscard]] std::uint32_t KX_ApiCreateLogicalDevice(const KX_GroupRecord* group,
                                                       const KX_CreateLayout& layout, std::uint64_t size,
                                                       const char* name, std::uint32_t nameLength,
@@ -177,24 +180,28 @@ struct KX_TransformLayout {
 };
 
 // Asks how large the array could become in the new layout (read code 4108, one attempt). word goes to 64,
-// sizeWord to 68 (the tool passes 0 and 1). Returns as KX_ApiGetCreateInfo, and 10 when the array is not
-// found. reply (140 bytes, may be null) as for KX_ApiGetCreateInfo; the largest size in MiB is the u64 at 32.
+// sizeWord to 68 (the tool passes 0 and 1). Returns as KX_ApiGetCreateInfo, and
+// KX_STS_LOGICAL_DEVICE_NOT_FOUND when the array is not found. reply (140 bytes, may be null) as for
+// KX_ApiGetCreateInfo; the largest size in MiB is the u64 at 32.
 [[nodiscard]] std::uint32_t KX_ApiGetTransformInfo(const KX_GroupRecord* group,
                                                    const KX_TransformLayout& layout, std::uint32_t word,
                                                    std::uint64_t sizeWord, std::uint32_t callerWord,
                                                    unsigned char* reply);
 
 // Asks the driver to transform the array into the new layout of size MiB (command 8), resent up to three
-// times in all on 38. Returns as KX_ApiGetCreateInfo, 10 when the array is not found, 7 for a size of 0.
+// times in all on KX_STS_INVALID_GENERATION_NUMBER. Returns as KX_ApiGetCreateInfo,
+// KX_STS_LOGICAL_DEVICE_NOT_FOUND when the array is not found, KXTL_STS_INVALID_PARAMETER for a size of 0.
 [[nodiscard]] std::uint32_t KX_ApiTransformLogicalDevice(const KX_GroupRecord* group,
                                                          const KX_TransformLayout& layout, std::uint32_t word,
                                                          std::uint64_t size, std::uint32_t priority);
 
 // Splits array (command 14): the disks (count, in an L x W layout of type 7158 or 7159) become a new array;
 // an incomplete layout makes it the plain split (type 7158, no disks) in which the driver chooses. hide 1
-// hides the split-off array from the operating system. Returns 62 when the array's core is not the group's,
-// 63/61 for a disk list with no common core or another one, 10/11 for an unknown array or disk, 8 without a
-// device, else the driver's status (resent up to three times in all on 38).
+// hides the split-off array from the operating system. Returns KX_STS_INVALID_LOGICAL_DEVICE when the
+// array's core is not the group's, KX_STS_INVALID_DEVICE_LIST / KX_STS_DEVICE_LIST_SPAN_MULTI_CORE for a
+// disk list with no common core or another one, KX_STS_LOGICAL_DEVICE_NOT_FOUND /
+// KX_STS_PHYSICAL_DEVICE_NOT_FOUND for an unknown array or disk, KX_STS_INVALID_CORE_HANDLE without a
+// device, else the driver's status (resent up to three times in all on KX_STS_INVALID_GENERATION_NUMBER).
 [[nodiscard]] std::uint32_t KX_ApiSplitLogicalDevice(const KX_GroupRecord* group, const char* array,
                                                      std::uint32_t type, std::uint32_t count,
                                                      std::uint32_t legs, std::uint32_t width,
@@ -202,8 +209,10 @@ struct KX_TransformLayout {
                                                      std::uint32_t callerWord);
 
 // Copies array source onto array destination (command 35); start and length are MiB, sent as sectors
-// (x 2048, computed in 32 bits). Returns 62 when a name is not of the group, 10 when an array is not found
-// (nothing sent), 8 without a device, else the driver's status (resent up to three times in all on 38).
+// (x 2048, computed in 32 bits). Returns KX_STS_INVALID_LOGICAL_DEVICE when a name is not of the group,
+// KX_STS_LOGICAL_DEVICE_NOT_FOUND when an array is not found (nothing sent), KX_STS_INVALID_CORE_HANDLE
+// without a device, else the driver's status (resent up to three times in all on
+// KX_STS_INVALID_GENERATION_NUMBER).
 [[nodiscard]] std::uint32_t KX_ApiCopyLogicalDevice(const KX_GroupRecord* group, const char* source,
                                                     const char* destination, std::uint32_t start,
                                                     std::uint32_t length, std::uint32_t unlink,

@@ -13,8 +13,8 @@ namespace {
 // discovery fail for want of space.
 constexpr std::uint32_t kMaxGroups = 8;
 
-// Runs plan on group, or on every group discovery finds when allGroups is set (8 when none answers).
-// Returns the last group's status.
+// Runs plan on group, or on every group discovery finds when allGroups is set (KX_STS_INVALID_CORE_HANDLE
+// when none answers). Returns the last group's status.
 std::uint32_t runOnGroups(const KX_GroupRecord* group, std::uint32_t allGroups, const KX_RequestPlan& plan) {
     if (allGroups == 0) return KX_RunRequest(group, plan);
 

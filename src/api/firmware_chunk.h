@@ -14,11 +14,12 @@ struct KX_ChunkTarget {
     std::uint32_t callerWord;
 };
 
-// How resends on a stale generation (38) are counted.
+// How resends on a stale generation (KX_STS_INVALID_GENERATION_NUMBER) are counted.
 enum class KX_ResendBudget { kPerChunk, kPerPiece };
 
-// Sends chunkLength bytes of data for flash address target in pieces of up to 4,096 bytes through
-// request (a cleared block of 5,120 bytes). Returns 1, the first other status, or 8 without a device.
+// Sends chunkLength bytes of data for flash address target in pieces of up to 4,096 bytes through request (a
+// cleared block of 5,120 bytes). Returns KX_STS_SUCCESS, the first other status, or
+// KX_STS_INVALID_CORE_HANDLE without a device.
 [[nodiscard]] std::uint32_t KX_SendFlashChunk(const KX_ChunkTarget& target, unsigned char* request,
                                               const unsigned char* data, std::uint32_t chunkLength,
                                               std::uint32_t address, KX_ResendBudget budget);

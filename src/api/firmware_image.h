@@ -52,10 +52,10 @@ struct KX_NativeImage {
 KX_NativeRegion KX_NativeImageRegion(const unsigned char* image, const KX_NativeImage& header,
                                      std::uint32_t k);
 
-// Checks a native image before anything is sent for it. Returns 1 with header filled; 21
-// (KX_STS_INVALID_BUFFER) for a wrong magic, a length that is not a multiple of 4, a header, pair table,
-// region table or region data that does not lie inside the file, more than five pairs or no regions; 72
-// (KX_STS_INVALID_CHECKSUM) when the 32-bit word sum is not 0; 73 (KX_STS_INVALID_PCI_ID) for no
-// controller pairs; 6 for a region above 2 MiB.
+// Checks a native image before anything is sent for it. Returns KX_STS_SUCCESS with header filled;
+// KX_STS_INVALID_BUFFER for a wrong magic, a length that is not a multiple of 4, a header, pair table, region
+// table or region data that does not lie inside the file, more than five pairs or no regions;
+// KX_STS_INVALID_CHECKSUM when the 32-bit word sum is not 0; KX_STS_INVALID_PCI_ID for no controller pairs;
+// KXTL_STS_INVALID_BUFFER for a region above 2 MiB.
 [[nodiscard]] std::uint32_t KX_ValidateNativeImage(const unsigned char* image, std::uint32_t length,
                                                    KX_NativeImage* header);

@@ -52,42 +52,47 @@ inline constexpr std::uint32_t KX_FLASH_READ_ADDRESS = 52;
 // to 4,096 plus 4,096. The bytes after the image must be zero.
 std::uint32_t KX_FirmwareImageRoom(std::uint32_t length);
 
-// 1 when the driver confirms that the controller with key has the PCI pair; otherwise 73
-// (KX_STS_INVALID_PCI_ID), also for an unknown controller or no device. One attempt.
+// KX_STS_SUCCESS when the driver confirms that the controller with key has the PCI pair; otherwise
+// KX_STS_INVALID_PCI_ID, also for an unknown controller or no device. One attempt.
 [[nodiscard]] std::uint32_t KX_ApiDirectCheckControllerPCIID(const KX_GroupRecord* group, std::uint64_t key,
                                                              std::uint16_t vendor, std::uint16_t device,
                                                              std::uint32_t callerWord);
 
-// Starts an update run of image (length bytes in a buffer of capacity bytes) to the controller with key.
-// LSI images are offered to the known LSI pairs, wrapped in a header naming flashNumber and sent as a
-// header chunk and 4,096-byte image chunks; their buffer must hold KX_FirmwareImageRoom(length) bytes,
-// else 6 and nothing is sent. Native images are validated first (KX_ValidateNativeImage: 21, 72, 73 or
-// 6 before anything is sent), then offered their own pairs. Returns 1 with *totalChunks set, 73 when no
-// pair is confirmed, 8 without a device, 48 without memory.
+// Starts an update run of image (length bytes in a buffer of capacity bytes) to the controller with key. LSI
+// images are offered to the known LSI pairs, wrapped in a header naming flashNumber and sent as a header
+// chunk and 4,096-byte image chunks; their buffer must hold KX_FirmwareImageRoom(length) bytes, else
+// KXTL_STS_INVALID_BUFFER and nothing is sent. Native images are validated first (KX_ValidateNativeImage:
+// KX_STS_INVALID_BUFFER, KX_STS_INVALID_CHECKSUM, KX_STS_INVALID_PCI_ID or KXTL_STS_INVALID_BUFFER before
+// anything is sent), then offered their own pairs. Returns KX_STS_SUCCESS with *totalChunks set,
+// KX_STS_INVALID_PCI_ID when no pair is confirmed, KX_STS_INVALID_CORE_HANDLE without a device,
+// KX_STS_NO_MEMORY_AVAILABLE without memory.
 [[nodiscard]] std::uint32_t KX_ApiUpdateFirmwareInit(const KX_GroupRecord* group, unsigned char* image,
                                                      std::uint32_t length, std::uint32_t capacity,
                                                      std::uint64_t key, std::uint32_t callerWord,
                                                      std::uint32_t flashNumber, std::uint32_t* totalChunks);
 
 // Sends the next chunk of the run: its pieces, each on a fresh core, with one budget of three attempts on
-// 38 for the whole chunk; then pauses 100 ms without the lock. Returns the first status other than 1,
-// 8 without a device, 7 when called more times than the run has chunks.
+// KX_STS_INVALID_GENERATION_NUMBER for the whole chunk; then pauses 100 ms without the lock. Returns the
+// first status other than KX_STS_SUCCESS, KX_STS_INVALID_CORE_HANDLE without a device,
+// KXTL_STS_INVALID_PARAMETER when called more times than the run has chunks.
 [[nodiscard]] std::uint32_t KX_UpdateFirmwareNextChunk();
 
-// Ends the run and frees its blocks. Returns 7 when not every chunk was sent; for the two controller
-// kinds that keep the version name in flash, the status of rewriting the block at 0x18000 with it (or of
-// reading that block); otherwise 1.
+// Ends the run and frees its blocks. Returns KXTL_STS_INVALID_PARAMETER when not every chunk was sent; for
+// the two controller kinds that keep the version name in flash, the status of rewriting the block at 0x18000
+// with it (or of reading that block); otherwise KX_STS_SUCCESS.
 [[nodiscard]] std::uint32_t KX_UpdateFirmwareFinish();
 
-// Writes length bytes of data to flash address target in one go, as chunks of up to 64 KiB with every
-// piece resent up to three times in all on 38. Returns 6 above 2 MiB, the first failing status, or 1.
+// Writes length bytes of data to flash address target in one go, as chunks of up to 64 KiB with every piece
+// resent up to three times in all on KX_STS_INVALID_GENERATION_NUMBER. Returns KXTL_STS_INVALID_BUFFER above
+// 2 MiB, the first failing status, or KX_STS_SUCCESS.
 [[nodiscard]] std::uint32_t KX_ApiUpdateFirmwareRegion(const KX_GroupRecord* group, const unsigned char* data,
                                                        std::uint32_t length, std::uint32_t target,
                                                        std::uint64_t key, std::uint16_t vendor,
                                                        std::uint16_t device, std::uint32_t callerWord);
 
-// Reads length bytes of flash at address into buffer (also after a failed read). Returns 6 above
-// 128 KiB, 8 without a device, 48 without memory, else the read's status.
+// Reads length bytes of flash at address into buffer (also after a failed read). Returns
+// KXTL_STS_INVALID_BUFFER above 128 KiB, KX_STS_INVALID_CORE_HANDLE without a device,
+// KX_STS_NO_MEMORY_AVAILABLE without memory, else the read's status.
 [[nodiscard]] std::uint32_t KX_ApiReadFirmware(const KX_GroupRecord* group, unsigned char* buffer,
                                                std::uint32_t length, std::uint32_t address,
                                                std::uint32_t selector, std::uint64_t key,

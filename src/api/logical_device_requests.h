@@ -1,9 +1,9 @@
-// Requests that change existing logical devices (arrays): the single-array family of command 7 (checks,
-// cache policy, task priority, visibility and scan flags, name, recovery, removal of spares, secure
-// erase), taking arrays off-line (17), deleting them (3) and controlling their background tasks (34).
-// Arrays are named by their route names (//./Core1/Route1/Device1) and resolved on every attempt in a
-// fresh configuration; a name the driver does not report gives 10 and nothing is sent. Nothing here
-// prints; every builder returns a KX_STS_ status (1: the driver accepted it).
+// Requests that change existing logical devices (arrays): the single-array family of command 7 (checks, cache
+// policy, task priority, visibility and scan flags, name, recovery, removal of spares, secure erase), taking
+// arrays off-line (17), deleting them (3) and controlling their background tasks (34). Arrays are named by
+// their route names (//./Core1/Route1/Device1) and resolved on every attempt in a fresh configuration; a name
+// the driver does not report gives KX_STS_LOGICAL_DEVICE_NOT_FOUND and nothing is sent. Nothing here prints;
+// every builder returns a KX_STS_ status (KX_STS_SUCCESS: the driver accepted it).
 #pragma once
 
 #include <cstdint>
@@ -56,10 +56,11 @@ inline constexpr std::uint32_t KX_TASK_ACTION = 32;  // 0 at 36
 inline constexpr std::uint32_t KX_TASK_COUNT = 40;
 inline constexpr std::uint32_t KX_TASK_ENTRIES = 44;
 
-// One command-7 request for the array routeName: operation at 32, its reference at 36/44/46, argument at
-// 56. Returns 62 without any driver access when the name's core number is 0 or not the group's, 10 when
-// the driver does not report the array, 8 without a device, else the driver's status (38 after three
-// stale refusals).
+// One command-7 request for the array routeName: operation at 32, its reference at 36/44/46, argument at 56.
+// Returns KX_STS_INVALID_LOGICAL_DEVICE without any driver access when the name's core number is 0 or not the
+// group's, KX_STS_LOGICAL_DEVICE_NOT_FOUND when the driver does not report the array,
+// KX_STS_INVALID_CORE_HANDLE without a device, else the driver's status (KX_STS_INVALID_GENERATION_NUMBER
+// after three stale refusals).
 [[nodiscard]] std::uint32_t KX_SimpleManageLogicalDevice(const KX_GroupRecord* group, const char* routeName,
                                                          std::uint32_t operation, std::uint32_t argument,
                                                          std::uint32_t callerWord);
@@ -93,16 +94,18 @@ inline constexpr std::uint32_t KX_TASK_ENTRIES = 44;
 [[nodiscard]] std::uint32_t KX_ApiRecoverLogicalDevice(const KX_GroupRecord* group, const char* routeName,
                                                        std::uint32_t callerWord);
 
-// Takes the count arrays of names off-line in one command-17 request, sized for count entries. Returns 7
-// for an empty list, 10 when the group has no arrays or a name is not reported (nothing sent), 8 without
-// a device, else the driver's status.
+// Takes the count arrays of names off-line in one command-17 request, sized for count entries. Returns
+// KXTL_STS_INVALID_PARAMETER for an empty list, KX_STS_LOGICAL_DEVICE_NOT_FOUND when the group has no arrays
+// or a name is not reported (nothing sent), KX_STS_INVALID_CORE_HANDLE without a device, else the driver's
+// status.
 [[nodiscard]] std::uint32_t KX_ApiOfflineLogicalDevice(const KX_GroupRecord* group, std::uint32_t count,
                                                        const KX_RouteSlot* names, std::uint32_t callerWord);
 
-// Deletes the count arrays of names in one command-3 request. Returns 7 for an empty list, 10 as for the
-// off-line request, 77 when an array is held open (reference count not 0) and force is 0 (nothing sent).
-// After a successful delete of a legacy array whose first member is a legacy disk, that disk is
-// initialised (command 4, on a fresh configuration) and the status of that request is returned.
+// Deletes the count arrays of names in one command-3 request. Returns KXTL_STS_INVALID_PARAMETER for an empty
+// list, KX_STS_LOGICAL_DEVICE_NOT_FOUND as for the off-line request, KX_STS_LOGICAL_DEVICE_IN_USE when an
+// array is held open (reference count not 0) and force is 0 (nothing sent). After a successful delete of a
+// legacy array whose first member is a legacy disk, that disk is initialised (command 4, on a fresh
+// configuration) and the status of that request is returned.
 [[nodiscard]] std::uint32_t KX_ApiDeleteLogicalDevice(const KX_GroupRecord* group, std::uint32_t count,
                                                       const KX_RouteSlot* names, std::uint32_t force,
                                                       std::uint32_t callerWord);

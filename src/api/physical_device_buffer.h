@@ -23,12 +23,14 @@ inline constexpr std::uint32_t KX_DISK_OP_ID = 40;     // u64 disk id
 inline constexpr std::uint32_t KX_DISK_OP_WORD1 = 48;  // u16 address word 1 (device route)
 inline constexpr std::uint32_t KX_DISK_OP_WORD2 = 50;  // u16 address word 2 (core route)
 
-// Sends data operation op for the one disk of disks (all = 1: the group's only disk) and reads the
-// driver's reply into reply (size bytes). Returns 63 for an empty list or one naming no device of group
-// 1 or of another group than group, 7 when more than one disk is named (or, with all, the group has not
-// exactly one disk), 11 for an unknown disk (nothing sent), 8 without a device, 48 without memory; after
-// the driver accepted the write, 7 when op is not a data operation (nothing read), else the read's
-// status with the reply in reply. Resent up to three times in all while the driver answers 38.
+// Sends data operation op for the one disk of disks (all = 1: the group's only disk) and reads the driver's
+// reply into reply (size bytes). Returns KX_STS_INVALID_DEVICE_LIST for an empty list or one naming no device
+// of group 1 or of another group than group, KXTL_STS_INVALID_PARAMETER when more than one disk is named (or,
+// with all, the group has not exactly one disk), KX_STS_PHYSICAL_DEVICE_NOT_FOUND for an unknown disk
+// (nothing sent), KX_STS_INVALID_CORE_HANDLE without a device, KX_STS_NO_MEMORY_AVAILABLE without memory;
+// after the driver accepted the write, KXTL_STS_INVALID_PARAMETER when op is not a data operation (nothing
+// read), else the read's status with the reply in reply. Resent up to three times in all while the driver
+// answers KX_STS_INVALID_GENERATION_NUMBER.
 [[nodiscard]] std::uint32_t KX_ApiManagePhysicalDeviceBuf(const KX_GroupRecord* group, std::uint32_t count,
                                                           const KX_RouteSlot* disks, std::uint32_t all,
                                                           std::uint32_t op, unsigned char* reply,

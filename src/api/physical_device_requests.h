@@ -1,8 +1,8 @@
-// Requests that act on physical devices (disks): dedicated and global spares (command 7), initialising a
-// disk or clearing its metadata (command 4) and the per-disk settings and actions of command 29 (cache,
-// identify blinking, SMART polling). Disks are named by their route names and resolved on every attempt
-// in a fresh configuration; a disk the driver does not report gives 11. Nothing here prints; every
-// builder returns a KX_STS_ status (1: the driver accepted it).
+// Requests that act on physical devices (disks): dedicated and global spares (command 7), initialising a disk
+// or clearing its metadata (command 4) and the per-disk settings and actions of command 29 (cache, identify
+// blinking, SMART polling). Disks are named by their route names and resolved on every attempt in a fresh
+// configuration; a disk the driver does not report gives KX_STS_PHYSICAL_DEVICE_NOT_FOUND. Nothing here
+// prints; every builder returns a KX_STS_ status (KX_STS_SUCCESS: the driver accepted it).
 #pragma once
 
 #include <cstdint>
@@ -43,29 +43,32 @@ inline constexpr std::uint32_t KX_PD_OPERATION = 32;  // u32
 inline constexpr std::uint32_t KX_PD_COUNT = 36;      // u32, always 1
 inline constexpr std::uint32_t KX_PD_DISK = 40;       // one disk entry
 
-// Adds (add 1) or removes (add 0) the count disks of names as dedicated spares of the array arrayName
-// (scope 0) or as global spares (scope 1, arrayName unused), in one request sized for count entries.
-// Returns 62 when a dedicated spare's array name has no core number; 63 for an empty disk list, one
-// without a common core number or (global) without a group 1 disk; 61 when a dedicated spare's disks are
-// on another core than its array; 10 when the array is not reported, 11 when a disk is not (nothing
-// sent); 8 without a device; else the driver's status (75: a disk shows SMART errors).
+// Adds (add 1) or removes (add 0) the count disks of names as dedicated spares of the array arrayName (scope
+// 0) or as global spares (scope 1, arrayName unused), in one request sized for count entries. Returns
+// KX_STS_INVALID_LOGICAL_DEVICE when a dedicated spare's array name has no core number;
+// KX_STS_INVALID_DEVICE_LIST for an empty disk list, one without a common core number or (global) without a
+// group 1 disk; KX_STS_DEVICE_LIST_SPAN_MULTI_CORE when a dedicated spare's disks are on another core than
+// its array; KX_STS_LOGICAL_DEVICE_NOT_FOUND when the array is not reported, KX_STS_PHYSICAL_DEVICE_NOT_FOUND
+// when a disk is not (nothing sent); KX_STS_INVALID_CORE_HANDLE without a device; else the driver's status
+// (KX_STS_DEVICE_SMART_ERROR: a disk shows SMART errors).
 [[nodiscard]] std::uint32_t KX_ApiManageSpare(const KX_GroupRecord* group, const char* arrayName,
                                               std::uint32_t count, const KX_RouteSlot* names,
                                               std::uint32_t add, std::uint32_t scope,
                                               std::uint32_t callerWord);
 
 // Initialises (clear 0) the count disks of names, or clears their metadata (clear 1), in one command-4
-// request. Returns 7 for an empty list, 11 when a disk is not reported (nothing sent), 8 without a
-// device, else the driver's status.
+// request. Returns KXTL_STS_INVALID_PARAMETER for an empty list, KX_STS_PHYSICAL_DEVICE_NOT_FOUND when a disk
+// is not reported (nothing sent), KX_STS_INVALID_CORE_HANDLE without a device, else the driver's status.
 [[nodiscard]] std::uint32_t KX_ApiInitializePhysicalDevice(const KX_GroupRecord* group, std::uint32_t count,
                                                            const KX_RouteSlot* names, std::uint32_t clear,
                                                            std::uint32_t callerWord);
 
-// Sends operation to each of the count disks of names, one command-29 write per disk (count 1 at 36,
-// the disk at 40). With all set the names are ignored and every disk of the group of type 4608, 4610 or
-// 4611 gets the write, in the driver's order. An unknown disk ends the run with 11 (the disks before it
-// have had their write); otherwise the status of the last write is returned, and when that is 38 the
-// whole run is repeated on a fresh configuration (three runs at most). 7 for an empty list without all.
+// Sends operation to each of the count disks of names, one command-29 write per disk (count 1 at 36, the disk
+// at 40). With all set the names are ignored and every disk of the group of type 4608, 4610 or 4611 gets the
+// write, in the driver's order. An unknown disk ends the run with KX_STS_PHYSICAL_DEVICE_NOT_FOUND (the disks
+// before it have had their write); otherwise the status of the last write is returned, and when that is
+// KX_STS_INVALID_GENERATION_NUMBER the whole run is repeated on a fresh configuration (three runs at most).
+// KXTL_STS_INVALID_PARAMETER for an empty list without all.
 [[nodiscard]] std::uint32_t KX_ApiManagePhysicalDevice(const KX_GroupRecord* group, std::uint32_t count,
                                                        const KX_RouteSlot* names, std::uint32_t all,
                                                        std::uint32_t operation, std::uint32_t callerWord);

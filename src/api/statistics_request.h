@@ -9,8 +9,9 @@
 inline constexpr std::uint32_t KX_READ_STATISTICS = 4103;
 inline constexpr std::uint32_t KX_STATISTICS_REPLY_SIZE = 8192;
 
-// Reads the statistics record of group into record (size bytes, at most 8,192 used; the rest of record
-// is left alone). One attempt. Returns 1 with the record, 8 without a device, 48 without memory, 7 for
-// a missing record, or the driver's status; on a failed read record holds whatever the block held.
+// Reads the statistics record of group into record (size bytes, at most 8,192 used; the rest of record is
+// left alone). One attempt. Returns KX_STS_SUCCESS with the record, KX_STS_INVALID_CORE_HANDLE without a
+// device, KX_STS_NO_MEMORY_AVAILABLE without memory, KXTL_STS_INVALID_PARAMETER for a missing record, or the
+// driver's status; on a failed read record holds whatever the block held.
 [[nodiscard]] std::uint32_t KX_ApiGetStats(const KX_GroupRecord* group, unsigned char* record,
                                            std::uint32_t size);

@@ -7,7 +7,6 @@
 #include "arrays/create_options.h"
 #include "arrays/create_steps.h"
 #include "channel/kx_status.h"
-#include "channel/le_bytes.h"
 #include "config/snapshot.h"
 #include "frontend/option_table.h"
 #include "frontend/output.h"

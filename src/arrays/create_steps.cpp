@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "api/array_info_replies.h"
 #include "channel/kx_status.h"
-#include "channel/le_bytes.h"
 #include "config/snapshot.h"
 #include "frontend/output.h"
 #include "frontend/snapshot_queries.h"
@@ -54,7 +54,7 @@ bool askLargestSize(const KX_GroupRecord* group, KX_CreateLayout request, bool n
         print("error determining maximum possible size, check arguments\n");
         return false;
     }
-    *largest = KX_GetU64(reply, KX_CREATE_INFO_LARGEST);
+    *largest = KX_CreateInfoLargestSize(reply);
     return true;
 }
 

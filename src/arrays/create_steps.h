@@ -33,8 +33,9 @@ KX_CreateLayout createLayout(const CreateRequest& request, const LevelLayout& la
 [[nodiscard]] bool resolveCreateDisks(const ConfigSnapshot& snapshot, const CreateRequest& request,
                                       CreateDiskNames* names);
 
-// Sends the create information for the layout (no cache or option bits) and stores the largest size in
-// MiB. Prints the SMART message for 75, the disabled-level message for 56 when namesUnsupportedLevel is
-// set, and the general message for any other refusal; returns false then.
+// Sends the create information for the layout (no cache or option bits) and stores the largest size in MiB.
+// Prints the SMART message for KX_STS_DEVICE_SMART_ERROR, the disabled-level message for
+// KX_STS_UNSUPPORT_FEATURE_SET when namesUnsupportedLevel is set, and the general message for any other
+// refusal; returns false then.
 [[nodiscard]] bool askLargestSize(const KX_GroupRecord* group, KX_CreateLayout layout,
                                   bool namesUnsupportedLevel, std::uint64_t* largest);

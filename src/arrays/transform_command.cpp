@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "api/array_info_replies.h"
 #include "api/array_requests.h"
 #include "arrays/create_levels.h"
 #include "arrays/option_words.h"
 #include "channel/kx_status.h"
-#include "channel/le_bytes.h"
 #include "config/snapshot.h"
 #include "frontend/number_lists.h"
 #include "frontend/option_table.h"
@@ -267,7 +267,7 @@ int transformOnGroup(const CommandContext& context, const TransformRequest& r) {
         print("error determining maximum possible size, check arguments\n");
         return 0;
     }
-    const std::uint64_t largest = KX_GetU64(reply, KX_TRANSFORM_INFO_LARGEST);
+    const std::uint64_t largest = KX_TransformInfoLargestSize(reply);
     if (r.maxSize) {
         if (r.sameSize) {
             print("--same-size and --max-size not allowed at the same time\n");

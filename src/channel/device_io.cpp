@@ -1,5 +1,5 @@
-// Opening driver devices and the one synchronous transfer: a completion-routine read or write followed by
-// an alertable wait until its completion has run.
+// Opening driver devices, the one synchronous transfer (a completion-routine read or write followed by an
+// alertable wait until its completion has run) and device control calls.
 #include <cstdio>
 #include <new>
 
@@ -117,4 +117,26 @@ std::uint32_t KXTL_DeviceIo(std::uint32_t direction, std::uint32_t handle, void*
 
 void KXTL_CloseDevice(std::uint32_t handle) {
     if (handle != 0) platform::deviceClose(handle);
+}
+
+std::uint32_t KXTL_OpenControlDevice(const char* deviceName, std::uint32_t* systemError) {
+    *systemError = 0;
+    const platform::DeviceHandle handle =
+        platform::deviceOpen(deviceName, platform::Disposition::kOpenExisting, platform::kShareNone, 0);
+    if (handle == 0) {
+        *systemError = platform::deviceOpenError();
+        return 0;
+    }
+    if (handle > UINT32_MAX) {
+        platform::deviceClose(handle);
+        return 0;
+    }
+    return static_cast<std::uint32_t>(handle);
+}
+
+std::uint32_t KXTL_DeviceControl(std::uint32_t handle, std::uint32_t code, unsigned char* block,
+                                 std::uint32_t length, std::uint32_t* systemError) {
+    std::uint32_t returned = 0;
+    *systemError = platform::deviceControl(handle, code, block, length, block, length, &returned);
+    return *systemError == 0 ? KX_STS_SUCCESS : KX_STS_FAILURE;
 }

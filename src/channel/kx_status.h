@@ -1,5 +1,15 @@
-// The status codes every channel operation and driver request returns; 1 is success.
+// The status codes every channel operation and driver request returns; KX_STS_SUCCESS (1) is success.
 // The driver and the tool share these numbers; KX_StatusName (api/status_names.h) names them.
+//
+// How results are told, in the whole tool; these three conventions and no others:
+//  - A driver status: every channel operation and driver request (channel/, config/, api/) returns a
+//    std::uint32_t KX_STS_ code from this file, KX_STS_SUCCESS meaning success, and never prints. Contracts
+//    and code write the names, never the numbers (KX_STS_DEVICE_IS_BUSY, not 40).
+//  - A handler's 1 or 0: a command handler or manage operation prints one message of its own and returns 1
+//    for success, 0 for failure; only the entry point turns results into the exit status.
+//  - bool for everything else that succeeds or fails (true: success), with the failure printed or told in
+//    the contract. A routine with more than two outcomes returns an enum of named results (MailResult,
+//    EventRead, SystemLogResult), its values fixed where a value is printed or relied on.
 #pragma once
 
 #include <cstdint>

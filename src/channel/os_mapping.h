@@ -11,15 +11,15 @@ inline constexpr int KX_MAX_VOLUME_DISKS = 16;
 inline constexpr int KX_PHYSICAL_DRIVES_SEARCHED = 16;  // drives 0-15 are searched for an array
 
 // Fills ports with the SCSI port numbers (searched from 16 down to 0) whose adapter reports the driver's
-// configuration device, at most KX_MAX_CONFIG_PORTS. Returns 1, or 3 when an adapter keeps refusing the
-// inquiry-data request.
+// configuration device, at most KX_MAX_CONFIG_PORTS. Returns KX_STS_SUCCESS, or KX_STS_FAILURE when an
+// adapter keeps refusing the inquiry-data request.
 [[nodiscard]] std::uint32_t KX_FindConfigPorts(int ports[KX_MAX_CONFIG_PORTS], int* count);
 
 // The array number the driver reports for physical drive `drive` on SCSI port `port`, or -1.
 [[nodiscard]] int KX_ArrayOfPhysicalDrive(int port, int drive);
 
-// Writes the physical drive number of array `array` of group `group` as decimal text into out
-// (capacity bytes) and returns 1; returns 3 when it is not found.
+// Writes the physical drive number of array `array` of group `group` as decimal text into out (capacity
+// bytes) and returns KX_STS_SUCCESS; returns KX_STS_FAILURE when it is not found.
 [[nodiscard]] std::uint32_t KX_PhysicalDriveOfArray(std::uint32_t group, int array, char* out,
                                                     std::uint32_t capacity);
 // The same under the process-wide lock (the array report uses it).
@@ -32,7 +32,8 @@ inline constexpr int KX_PHYSICAL_DRIVES_SEARCHED = 16;  // drives 0-15 are searc
 // The array numbers of group `group` behind volume; returns how many were found (0 when none).
 [[nodiscard]] int KX_ArraysOfVolume(std::uint32_t group, const char* volume, int arrays[KX_MAX_VOLUME_DISKS]);
 
-// The letters of all fixed drives, A to Z, as a NUL-terminated string in letters (capacity bytes). Returns 1.
+// The letters of all fixed drives, A to Z, as a NUL-terminated string in letters (capacity bytes). Returns
+// KX_STS_SUCCESS.
 std::uint32_t KX_FixedDriveLetters(std::uint32_t capacity, char* letters);
 
 // 1 when array `array` of group number `group` holds the volume of the system directory. (Callers pass

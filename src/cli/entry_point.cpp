@@ -72,7 +72,7 @@ int runEntryPoint(int argc, const char* const* argv) {
     for (int i = 0; i < argc; ++i) args.words[i] = argv[i];
     args.count = argc;
 
-    if (runLogOptionStep(args.count, args.words) != 0) return 1;
+    if (!runLogOptionStep(args.count, args.words)) return 1;
     platform::consoleUseLineBuffering();
     print("\n\n");
 
@@ -82,7 +82,7 @@ int runEntryPoint(int argc, const char* const* argv) {
     }
 
     const KX_ConfigReplyArea replyArea;  // one reply area for every configuration read of the command
-    if (selectGroups(args.count, args.words) != 0) return endFailedRun();
+    if (!selectGroups(args.count, args.words)) return endFailedRun();
 
     GroupTally tally;
     for (int pass = 0; pass < selectedGroupPasses(); ++pass) {
@@ -91,6 +91,6 @@ int runEntryPoint(int argc, const char* const* argv) {
     }
     if (tally.succeeded > 0 && tally.failed > 0)
         print("the command was successful on some controller groups\n");
-    if (closeLogFile() != 0) return 1;
+    if (!closeLogFile()) return 1;
     return tally.succeeded > 0 ? 0 : 1;
 }

@@ -134,7 +134,7 @@ void printGroupBanner(std::uint32_t groupNumber) {
     print("++++++++++++++++++++++++\n\n");
 }
 
-int selectGroups(std::int32_t& count, const char** words) {
+bool selectGroups(std::int32_t& count, const char** words) {
     gDiscovered = DiscoveredGroups{};
     gSelection = GroupSelection{};
     gCurrentGroup = -1;
@@ -146,11 +146,11 @@ int selectGroups(std::int32_t& count, const char** words) {
     }
     if (!discovered) {
         print("error reading from controller(s)\n");
-        return 1;
+        return false;
     }
     if (gDiscovered.count == 0) {
         print("%s: no controllers found\n", "main");
-        return 1;
+        return false;
     }
     gFollowMode = false;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -158,9 +158,9 @@ int selectGroups(std::int32_t& count, const char** words) {
     }
     gFollowCommand = count > 1 && (equals(words[1], "-F") || equals(words[1], "--follow"));
     const std::int32_t remaining = applyGroupOption(gDiscovered, count, words + 1, &gSelection);
-    if (remaining == 0) return 1;
+    if (remaining == 0) return false;
     count = remaining;
-    return 0;
+    return true;
 }
 
 int selectedGroupPasses() {

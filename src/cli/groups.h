@@ -28,8 +28,9 @@ struct GroupSelection {
 // Entry point steps 7 and 8. Discovers the groups; when several exist and the line is a full query
 // ("-M"/"--manage" and "-qa"/"--query-all") without a group option, appends "-cg" "*" to the copy (words
 // must have two free slots beyond count); notes follow mode; then parses and removes the group option.
-// Returns 0 when the run may go on, 1 when it must end with exit status 1 after the message printed here.
-[[nodiscard]] int selectGroups(std::int32_t& count, const char** words);
+// Returns true when the run may go on, false when it must end with exit status 1 after the message
+// printed here.
+[[nodiscard]] bool selectGroups(std::int32_t& count, const char** words);
 
 // The number of passes of the per-group run after a successful selectGroups: one per selected group, or
 // one in help mode.

@@ -19,14 +19,14 @@ std::int32_t findLogOption(std::int32_t count, const char* const* words) {
 
 }  // namespace
 
-int runLogOptionStep(std::int32_t& count, const char** words) {
+bool runLogOptionStep(std::int32_t& count, const char** words) {
     const std::int32_t at = findLogOption(count, words);
     if (at >= 0) {
         if (at + 1 >= count) {
             print("log option \"%s\" requires log file name argument\n", words[at]);
-            return 1;
+            return false;
         }
-        if (openLogFile(words[at + 1], true, count, words) != 0) return 1;
+        if (!openLogFile(words[at + 1], true, count, words)) return false;
         for (std::int32_t i = at; i + 2 < count; ++i) words[i] = words[i + 2];
         words[count - 2] = nullptr;
         words[count - 1] = nullptr;
@@ -35,7 +35,7 @@ int runLogOptionStep(std::int32_t& count, const char** words) {
     if (findLogOption(count, words) >= 0) {
         (void)closeLogFile();  // the run ends with status 1 whether or not the log was written whole
         print("multiple ocurrences of the log file option detected\n");
-        return 1;
+        return false;
     }
-    return 0;
+    return true;
 }

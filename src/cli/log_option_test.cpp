@@ -14,7 +14,7 @@ TEST(LogOptionStep, RemovesTheOptionAndItsFileName) {
     const std::string log = dir.file("out.txt");
     const char* words[82] = {"vezer", "-M", "--log-file", log.c_str(), "-qa"};
     std::int32_t count = 5;
-    ASSERT_EQ(0, runLogOptionStep(count, words));
+    ASSERT_TRUE(runLogOptionStep(count, words));
     (void)closeLogFile();
     EXPECT_EQ(3, count);
     EXPECT_STREQ("vezer", words[0]);
@@ -28,7 +28,7 @@ TEST(LogOptionStep, RemovesTheOptionAndItsFileName) {
 TEST(LogOptionStep, WithoutTheOptionNothingChanges) {
     const char* words[82] = {"vezer", "-M", "-qa"};
     std::int32_t count = 3;
-    EXPECT_EQ(0, runLogOptionStep(count, words));
+    EXPECT_TRUE(runLogOptionStep(count, words));
     EXPECT_EQ(3, count);
     EXPECT_STREQ("-qa", words[2]);
 }

@@ -89,15 +89,15 @@ class KX_Core {
     // record whose elements, parents and spares do not fit inside its own size is skipped.
     void KX_BuildConfig(const unsigned char* reply, std::uint32_t size, ConfigLayout layout);
 
-    // Sends a read request (code, parameter) from buffer (8,192 bytes written) and reads replyLength bytes
-    // of reply into it. Returns 1 with the reply in buffer, the driver's status for a refused request (read
-    // code 4118), a transfer status, or KX_STS_INVALID_CORE_HANDLE without sending when there is no channel.
-    // buffer must be a tracked block of at least max(8192, replyLength) bytes.
+    // Sends a read request (code, parameter) from buffer (8,192 bytes written) and reads replyLength bytes of
+    // reply into it. Returns KX_STS_SUCCESS with the reply in buffer, the driver's status for a refused
+    // request (read code 4118), a transfer status, or KX_STS_INVALID_CORE_HANDLE without sending when there
+    // is no channel. buffer must be a tracked block of at least max(8192, replyLength) bytes.
     std::uint32_t KX_ConfigRead(unsigned char* buffer, std::uint32_t replyLength, std::uint32_t code,
                                 std::uint64_t parameter);
-    // Stamps the header and writes length bytes of buffer. Returns 1 when the driver accepted the request,
-    // the driver's status when it refused it, KX_STS_FAILURE when it refused it and its status could not
-    // be read, KX_STS_INVALID_CORE_HANDLE without sending when there is no channel.
+    // Stamps the header and writes length bytes of buffer. Returns KX_STS_SUCCESS when the driver accepted
+    // the request, the driver's status when it refused it, KX_STS_FAILURE when it refused it and its status
+    // could not be read, KX_STS_INVALID_CORE_HANDLE without sending when there is no channel.
     std::uint32_t KX_ConfigWrite(unsigned char* buffer, std::uint32_t length, std::uint32_t code);
     // Stamps the header (no generation) and writes length bytes of buffer to route device
     // //<path>/<name>/Route<route>/Device0. Returns the transfer status, or KX_STS_INVALID_CORE_HANDLE

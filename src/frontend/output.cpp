@@ -86,18 +86,18 @@ int print(const char* format, ...) {
     return count;
 }
 
-int openLogFile(const char* name, bool logCopy, std::int32_t count, const char* const* words) {
+bool openLogFile(const char* name, bool logCopy, std::int32_t count, const char* const* words) {
     OutputState& output = state();
     output.logCopyEnabled = logCopy;
     output.logWriteError = false;
-    if (name == nullptr || name[0] == '-') return 0;
+    if (name == nullptr || name[0] == '-') return true;
 
     platform::File* file = platform::fileOpen(name, platform::FileMode::kWriteTruncate);
     if (file == nullptr) {
         // Straight to the console: there is no log file to copy into.
         const std::string message = std::string("unable to open log file \"") + name + "\"\n";
         platform::consoleWrite(message.data(), message.size());
-        return 1;
+        return false;
     }
     platform::fileClose(output.logFile);
     output.logFile = file;
@@ -113,14 +113,14 @@ int openLogFile(const char* name, bool logCopy, std::int32_t count, const char* 
     writeLog("\nTime: ");
     writeLog(timeLine);
     writeLog("\n\n-----------------------------------\n");
-    return 0;
+    return true;
 }
 
-int closeLogFile() {
+bool closeLogFile() {
     OutputState& output = state();
     platform::fileClose(output.logFile);
     output.logFile = nullptr;
-    return output.logWriteError ? 1 : 0;
+    return !output.logWriteError;
 }
 
 void suspendLogCopy() {
@@ -135,6 +135,6 @@ void printExitPrompt() {
     print("hit any key to exit\n");
 }
 
-int pollKey() {
-    return platform::consoleKeyPressed() ? 1 : 0;
+bool pollKey() {
+    return platform::consoleKeyPressed();
 }

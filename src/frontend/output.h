@@ -19,11 +19,12 @@ int vprint(const char* format, std::va_list arguments);
 // Sets the log copy flag from logCopy and clears the write-error flag. A name beginning with "-" opens no
 // file (console output only) and succeeds. Otherwise creates or truncates the file, unbuffered and binary,
 // and writes the header: "Command:" with every word of words[0..count), the local time line and the dash
-// line. Returns 0 on success; 1 after writing "unable to open log file ..." straight to the console.
-[[nodiscard]] int openLogFile(const char* name, bool logCopy, std::int32_t count, const char* const* words);
+// line. Returns true on success; false after writing "unable to open log file ..." straight to the
+// console.
+[[nodiscard]] bool openLogFile(const char* name, bool logCopy, std::int32_t count, const char* const* words);
 
-// Closes the log file if one is open and forgets it. Returns non-zero when any write to it failed.
-[[nodiscard]] int closeLogFile();
+// Closes the log file if one is open and forgets it. Returns false when any write to it failed.
+[[nodiscard]] bool closeLogFile();
 
 // Keep printed text out of the log file (the console still gets it), and let it in again.
 void suspendLogCopy();
@@ -32,5 +33,5 @@ void resumeLogCopy();
 // Prints "hit any key to exit\n".
 void printExitPrompt();
 
-// Returns 1 and consumes the key when a key press is waiting on the console, else 0 at once.
-int pollKey();
+// Returns true and consumes the key when a key press is waiting on the console, else false at once.
+[[nodiscard]] bool pollKey();

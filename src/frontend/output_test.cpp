@@ -36,10 +36,10 @@ std::string headerPattern(const std::string& command) {
 
 TEST_F(OutputTest, ConsoleAndLogFileGetIdenticalText) {
     const std::string log = dir_.file("x.txt");
-    ASSERT_EQ(0, openLogFile(log.c_str(), true, 5, kWords));
+    ASSERT_TRUE(openLogFile(log.c_str(), true, 5, kWords));
     print("disk %d of %s\n", 3, "Core1");
     print("%s", std::string(3000, 'x').c_str());  // longer than the routine's stack buffer
-    EXPECT_EQ(0, closeLogFile());
+    EXPECT_TRUE(closeLogFile());
 
     const std::string expected = "disk 3 of Core1\n" + std::string(3000, 'x');
     EXPECT_EQ(expected, console());
@@ -50,7 +50,7 @@ TEST_F(OutputTest, ConsoleAndLogFileGetIdenticalText) {
 
 TEST_F(OutputTest, ControlBytesOtherThanLineEndsAndTabsReachNeitherConsoleNorLog) {
     const std::string log = dir_.file("x.txt");
-    ASSERT_EQ(0, openLogFile(log.c_str(), true, 1, kWords));
+    ASSERT_TRUE(openLogFile(log.c_str(), true, 1, kWords));
     print("%s|%s\n", "\x1b]0;t\x07\x1b[2J\x08\x7f\x01", "a\tb\r");
     print("%s", (std::string(2000, 'x') + "\x1b").c_str());  // past the stack buffer
     (void)closeLogFile();
@@ -62,7 +62,7 @@ TEST_F(OutputTest, ControlBytesOtherThanLineEndsAndTabsReachNeitherConsoleNorLog
 
 TEST_F(OutputTest, SuspendedLogCopyKeepsTextOutOfTheFileOnly) {
     const std::string log = dir_.file("x.txt");
-    ASSERT_EQ(0, openLogFile(log.c_str(), true, 1, kWords));
+    ASSERT_TRUE(openLogFile(log.c_str(), true, 1, kWords));
     print("a\n");
     suspendLogCopy();
     print("b\n");
@@ -75,21 +75,21 @@ TEST_F(OutputTest, SuspendedLogCopyKeepsTextOutOfTheFileOnly) {
 }
 
 TEST_F(OutputTest, FailedLogWriteIsReportedAtCloseAndClearedByTheNextOpen) {
-    ASSERT_EQ(0, openLogFile("/dev/full", true, 1, kWords));
+    ASSERT_TRUE(openLogFile("/dev/full", true, 1, kWords));
     print("lost in the log\n");
     EXPECT_EQ("lost in the log\n", console());  // the console still gets the text
-    EXPECT_NE(0, closeLogFile());
+    EXPECT_FALSE(closeLogFile());
 
     const std::string log = dir_.file("x.txt");
-    ASSERT_EQ(0, openLogFile(log.c_str(), true, 1, kWords));
+    ASSERT_TRUE(openLogFile(log.c_str(), true, 1, kWords));
     print("fine\n");
-    EXPECT_EQ(0, closeLogFile());
+    EXPECT_TRUE(closeLogFile());
 }
 
 TEST_F(OutputTest, ExistingLogFileIsOverwritten) {
     const std::string log = dir_.file("x.txt");
     testsupport::writeFile(log, std::string(10000, 'o'));
-    ASSERT_EQ(0, openLogFile(log.c_str(), true, 1, kWords));
+    ASSERT_TRUE(openLogFile(log.c_str(), true, 1, kWords));
     print("new\n");
     (void)closeLogFile();
     const std::string written = testsupport::readFile(log);
@@ -98,15 +98,15 @@ TEST_F(OutputTest, ExistingLogFileIsOverwritten) {
 }
 
 TEST_F(OutputTest, NameBeginningWithDashOpensNoFile) {
-    EXPECT_EQ(0, openLogFile("-M", true, 1, kWords));
+    EXPECT_TRUE(openLogFile("-M", true, 1, kWords));
     print("console only\n");
-    EXPECT_EQ(0, closeLogFile());
+    EXPECT_TRUE(closeLogFile());
     EXPECT_EQ("console only\n", console());
 }
 
 TEST_F(OutputTest, UnopenableFileIsReportedOnTheConsole) {
     const std::string bad = dir_.file("missing/x.txt");
-    EXPECT_EQ(1, openLogFile(bad.c_str(), true, 1, kWords));
+    EXPECT_FALSE(openLogFile(bad.c_str(), true, 1, kWords));
     EXPECT_EQ("unable to open log file \"" + bad + "\"\n", console());
 }
 
@@ -118,7 +118,7 @@ TEST_F(OutputTest, ExitPrompt) {
 TEST_F(OutputTest, KeyPollDoesNotBlockWithoutAConsole) {
     // The test's standard input is not a terminal under ctest: the poll must come back at once with 0.
     if (std::freopen("/dev/null", "r", stdin) == nullptr) GTEST_SKIP();
-    EXPECT_EQ(0, pollKey());
+    EXPECT_FALSE(pollKey());
 }
 
 TEST(TimeLine, FixedTwentyFourCharacterForm) {

@@ -2,16 +2,17 @@
 
 #include <cstring>
 
-#include "channel/le_bytes.h"
+#include "api/system_log_request.h"
+#include "channel/kx_status.h"
 #include "frontend/output.h"
 #include "monitor/console_text.h"
 #include "monitor/follow_settings.h"
 #include "monitor/message_catalogue.h"
+#include "monitor/severity.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr char kFirstConfigDevice[] = "\\\\.\\KXConfig0";
 constexpr std::uint32_t kInformationalBits = 0x40000000u;
 constexpr std::uint32_t kWarningBits = 0x80000000u;
 constexpr std::uint32_t kErrorBits = 0xC0000000u;
@@ -42,15 +43,15 @@ int runEventProgram(const char* commandLine) {
 bool systemLogEventCode(std::uint32_t messageId, int severityNumber, std::uint32_t* code) {
     std::uint32_t bits = 0;
     switch (severityNumber) {
-        case 1:
-        case 2:
+        case kSeverityVeryLow:
+        case kSeverityInformational:
             bits = kInformationalBits;
             break;
-        case 3:
+        case kSeverityWarning:
             bits = kWarningBits;
             break;
-        case 4:
-        case 5:
+        case kSeverityCritical:
+        case kSeverityFatal:
             bits = kErrorBits;
             break;
         default:
@@ -60,35 +61,31 @@ bool systemLogEventCode(std::uint32_t messageId, int severityNumber, std::uint32
     return true;
 }
 
-int writeSystemEventLog(std::uint32_t messageId, const MessageArguments& arguments) {
-    const platform::DeviceHandle device = platform::deviceOpen(
-        kFirstConfigDevice, platform::Disposition::kOpenExisting, platform::kShareNone, 0);
-    if (device == 0) {
-        printToConsole("Error: CreatFile Failed : %d\n", static_cast<int>(platform::deviceOpenError()));
-        return 3;
-    }
-    int result = 3;
+SystemLogResult writeSystemEventLog(std::uint32_t messageId, const MessageArguments& arguments) {
     const CatalogueEntry* entry = findCatalogueEntry(MessageCatalogue, messageId);
     std::uint32_t code = 0;
     if (entry == nullptr) {
         printToConsole("Couldn't translate message number %d\n", static_cast<int>(messageId));
-    } else if (!systemLogEventCode(messageId, entry->Severity, &code)) {
-        printToConsole("Couldn't translate priority %d\n", static_cast<int>(entry->Severity));
-    } else {
-        unsigned char block[kSystemLogBlockSize] = {};
-        KX_PutU32(block, 0, code);
-        KX_PutU32(block, 4, code);
-        KX_PutU32(block, 8, 8);
-        for (std::uint32_t i = 0; i < 8; ++i) KX_PutU32(block, 12 + 4 * i, arguments[i]);
-        std::uint32_t returned = 0;
-        const std::uint32_t error = platform::deviceControl(device, kSystemLogControlCode, block,
-                                                            sizeof block, block, sizeof block, &returned);
-        if (error == 0) {
-            result = 1;
-        } else {
-            printToConsole("Error log:0x%x\n", error);
-        }
+        return SystemLogResult::kFailed;
     }
-    platform::deviceClose(device);
-    return result;
+    if (!systemLogEventCode(messageId, entry->Severity, &code)) {
+        printToConsole("Couldn't translate priority %d\n", static_cast<int>(entry->Severity));
+        return SystemLogResult::kFailed;
+    }
+    std::uint32_t error = 0;
+    switch (KX_ApiWriteSystemLog(code, arguments, &error)) {
+        case KX_STS_SUCCESS:
+            return SystemLogResult::kWritten;
+        case KX_STS_INVALID_CORE_HANDLE:
+            printToConsole("Error: CreatFile Failed : %d\n", static_cast<int>(error));
+            break;
+        case KX_STS_NO_MEMORY_AVAILABLE:
+            printToConsole("Couldn't allocate %d bytes for error mesage.\n",
+                           static_cast<int>(KX_SYSTEM_LOG_BLOCK_SIZE));
+            break;
+        default:
+            printToConsole("Error log:0x%x\n", error);
+            break;
+    }
+    return SystemLogResult::kFailed;
 }

@@ -6,9 +6,7 @@
 
 #include "monitor/message_render.h"
 
-// The device control that writes the system event log, and its block.
-inline constexpr std::uint32_t kSystemLogControlCode = 0x42003;  // 270,339
-inline constexpr std::uint32_t kSystemLogBlockSize = 44;
+// The facility bits of a system log event code.
 inline constexpr std::uint32_t kSystemLogFacility = 0x1E00000;
 
 // Splits commandLine at blanks, prints "argv[i]:word" for each word, starts the first word (an absolute
@@ -19,6 +17,13 @@ inline constexpr std::uint32_t kSystemLogFacility = 0x1E00000;
 // The event code of the system log entry for a catalogue severity number (1-5); false for others.
 [[nodiscard]] bool systemLogEventCode(std::uint32_t messageId, int severityNumber, std::uint32_t* code);
 
-// Records the event in the system event log through the driver's device control. Returns 1 written,
-// 3 failed (after a message to standard output only).
-[[nodiscard]] int writeSystemEventLog(std::uint32_t messageId, const MessageArguments& arguments);
+// What writing the system event log gave.
+enum class SystemLogResult { kWritten = 1, kFailed = 3 };
+
+// Records the event in the system event log through the driver (api/system_log_request.h). Returns
+// kWritten, or kFailed after a message to standard output only: "Couldn't translate message number %d\n"
+// for an id the catalogue does not hold, "Couldn't translate priority %d\n" for a severity without an
+// event code (the device is not opened for either), "Error: CreatFile Failed : %d\n" when the device does
+// not open, "Couldn't allocate 44 bytes for error mesage.\n" without memory for the block, "Error log:0x%x\n"
+// when the device control fails.
+[[nodiscard]] SystemLogResult writeSystemEventLog(std::uint32_t messageId, const MessageArguments& arguments);

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "channel/kx_status.h"
 #include "frontend/output.h"
 #include "monitor/event_actions.h"
 #include "monitor/follow_settings.h"
@@ -72,7 +71,7 @@ class Monitor {
         record.Sequence = sequences_[index];
         static char text[kEventTextCapacity + 2];
         while (ReadEventRecord(groups_.records[position], &record, text, kEventTextCapacity,
-                               static_cast<std::uint32_t>(settings_.language)) == KX_STS_VALID_USER_MESSAGE) {
+                               static_cast<std::uint32_t>(settings_.language)) == EventRead::kRecord) {
             sequences_[index] = record.Sequence;
             handleEvent(index, record, text);
         }
@@ -90,7 +89,8 @@ class Monitor {
         if (record.Severity != kSeverityIndexCritical && record.Severity != kSeverityIndexFatal) return;
         if (settings_.text.program[0] != '\0')
             (void)runEventProgram(settings_.text.program);  // it prints its own failure
-        if (settings_.systemLog && writeSystemEventLog(record.MessageId, record.Arguments) != 1 &&
+        if (settings_.systemLog &&
+            writeSystemEventLog(record.MessageId, record.Arguments) != SystemLogResult::kWritten &&
             settings_.consoleEventsOn())
             print("Error writing System Event Log\n");
         if (settings_.mailOn()) addBodyLine(index, text);
@@ -110,8 +110,8 @@ class Monitor {
     }
 
     void sendBody() {
-        const int result = sendMail(settings_.text.mailAddress, settings_.text.fromUser,
-                                    settings_.text.mailServer, subject_.c_str(), mailBody_);
+        const MailResult result = sendMail(settings_.text.mailAddress, settings_.text.fromUser,
+                                           settings_.text.mailServer, subject_.c_str(), mailBody_);
         if (result != kMailSent) mailErrorMessage(result);
         mailBody_.clear();
     }
@@ -143,7 +143,7 @@ int followCommand(const CommandContext& context, std::int32_t count, const char*
         return 0;
 
     if (settings.testMail) {
-        const int result =
+        const MailResult result =
             sendMail(settings.text.mailAddress, settings.text.fromUser, settings.text.mailServer,
                      mailSubject().c_str(), "Mail test from vezer\n");
         if (result == kMailSent) {

@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t kReceiveSize = 2048;
 
 struct MailErrorText {
-    int result;
+    MailResult result;
     const char* text;
 };
 
@@ -100,8 +100,8 @@ bool parseDottedAddress(const char* text, platform::Ipv4Address* address) {
     return *p == '\0';
 }
 
-int sendMail(const char* recipient, const char* sender, const char* server, const char* subject,
-             const std::string& body, const MailEndpoint& endpoint) {
+MailResult sendMail(const char* recipient, const char* sender, const char* server, const char* subject,
+                    const std::string& body, const MailEndpoint& endpoint) {
     if (recipient == nullptr || sender == nullptr || server == nullptr || subject == nullptr)
         return kMailCannotOpenServer;
     // A line break would end a command or a header early and let the rest pass as one of its own.
@@ -133,7 +133,7 @@ int sendMail(const char* recipient, const char* sender, const char* server, cons
     return kMailSent;
 }
 
-void mailErrorMessage(int result) {
+void mailErrorMessage(MailResult result) {
     for (const MailErrorText& error : kMailErrors) {
         if (error.result == result) {
             printToConsole("%s", error.text);

@@ -9,6 +9,7 @@ inline constexpr int kSeverityVeryLow = 1;
 inline constexpr int kSeverityInformational = 2;
 inline constexpr int kSeverityWarning = 3;
 inline constexpr int kSeverityCritical = 4;
+inline constexpr int kSeverityFatal = 5;  // "LG"
 
 // Severity indexes as ReadEventRecord stores them (one less than the number for 1-4; 4 is "LG").
 inline constexpr int kSeverityIndexUnknown = 5;
