@@ -6,7 +6,6 @@
 #include "arrays/create_levels.h"
 #include "arrays/create_options.h"
 #include "arrays/create_steps.h"
-#include "arrays/help_pages.h"
 #include "channel/kx_status.h"
 #include "config/snapshot.h"
 #include "frontend/option_table.h"
@@ -18,10 +17,6 @@
 namespace {
 
 constexpr int kMaxArrays = 8;
-
-bool asksForHelp(std::int32_t count, const char** words) {
-    return count <= 0 || std::strcmp(words[0], "-?") == 0 || std::strcmp(words[0], "--help") == 0;
-}
 
 // p percent of largest, floor(p x largest / 100) without the product leaving 64 bits.
 std::uint64_t percentOf(std::uint64_t largest, int percent) {
@@ -108,10 +103,6 @@ int createOnGroup(const CommandContext& context, const CreateRequest& r) {
 }  // namespace
 
 int createCommand(const CommandContext& context, std::int32_t count, const char** words) {
-    if (asksForHelp(count, words)) {
-        print("%s", kCreateHelpPage);
-        return 1;
-    }
     if (context.group == nullptr || context.snapshot == nullptr) return 0;
     // Commands read a fresh view: the configuration may have moved on since the group was entered.
     if (!loadCommandSnapshot(context.group, context.snapshot)) return 0;

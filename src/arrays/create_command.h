@@ -7,6 +7,6 @@
 
 #include "frontend/command_context.h"
 
-// Prints the help page (no words, "-?" or "--help") and returns 1; otherwise creates the array and returns
-// 1 after "created successfully\n" (or after the largest size with --max-size), 0 after one message.
+// Creates the array and returns 1 after "created successfully\n" (or after the largest size with
+// --max-size), 0 after one message. The entry point prints the help page instead (cli/command_handlers.cpp).
 [[nodiscard]] int createCommand(const CommandContext& context, std::int32_t count, const char** words);

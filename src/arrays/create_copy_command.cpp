@@ -7,7 +7,6 @@
 #include "arrays/create_levels.h"
 #include "arrays/create_options.h"
 #include "arrays/create_steps.h"
-#include "arrays/help_pages.h"
 #include "channel/kx_status.h"
 #include "config/snapshot.h"
 #include "frontend/number_lists.h"
@@ -280,10 +279,6 @@ std::uint64_t createCopyDestinationId(std::uint64_t seed, const std::uint64_t* t
 }
 
 int createCopyCommand(const CommandContext& context, std::int32_t count, const char** words) {
-    if (count <= 0 || std::strcmp(words[0], "-?") == 0 || std::strcmp(words[0], "--help") == 0) {
-        print("%s", kCreateCopyHelpPage);
-        return 1;
-    }
     if (context.group == nullptr || context.snapshot == nullptr) return 0;
     // Commands read a fresh view: the configuration may have moved on since the group was entered.
     if (!loadCommandSnapshot(context.group, context.snapshot)) return 0;

@@ -11,6 +11,6 @@
 // again while any of the taken ids has it.
 std::uint64_t createCopyDestinationId(std::uint64_t seed, const std::uint64_t* taken, int takenCount);
 
-// Prints the help page (no words, "-?" or "--help") and returns 1. Otherwise returns 1 after "copy
-// started\n", 0 after one message (also after --max-size, which prints the largest destination size).
+// Returns 1 after "copy started\n", 0 after one message (also after --max-size, which prints the largest
+// destination size). The entry point prints the help page instead (cli/command_handlers.cpp).
 [[nodiscard]] int createCopyCommand(const CommandContext& context, std::int32_t count, const char** words);

@@ -140,10 +140,6 @@ bool deleteArray(const CommandContext& context, const DeleteOptions& options, in
 }  // namespace
 
 int deleteCommand(const CommandContext& context, std::int32_t count, const char** words) {
-    if (count <= 0 || is(words[0], "-?", "--help")) {
-        print("%s", kDeleteHelpPage);
-        return 0;
-    }
     if (!loadCommandSnapshot(context.group, context.snapshot)) return 0;
     DeleteOptions options;
     if (!parseDelete(*context.snapshot, count, words, &options)) return 0;

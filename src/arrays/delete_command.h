@@ -6,7 +6,7 @@
 
 #include "frontend/command_context.h"
 
-// words are the count words after the command word. Returns 0 after the help page and for argument
-// errors; otherwise 1 once the list has been processed, or 0 when the driver refused a delete that was
-// asked for (after "delete array failure array %d").
+// words are the count words after the command word (the entry point prints the help page instead).
+// Returns 0 for argument errors; otherwise 1 once the list has been processed, or 0 when the driver refused a
+// delete that was asked for (after "delete array failure array %d").
 [[nodiscard]] int deleteCommand(const CommandContext& context, std::int32_t count, const char** words);

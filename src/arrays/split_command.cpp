@@ -4,7 +4,6 @@
 
 #include "api/array_requests.h"
 #include "api/controller_requests.h"
-#include "arrays/help_pages.h"
 #include "channel/group_record.h"
 #include "channel/kx_status.h"
 #include "channel/os_mapping.h"
@@ -236,10 +235,6 @@ int splitOnGroup(const CommandContext& context, const SplitRequest& r) {
 }  // namespace
 
 int splitCommand(const CommandContext& context, std::int32_t count, const char** words) {
-    if (count <= 0 || std::strcmp(words[0], "-?") == 0 || std::strcmp(words[0], "--help") == 0) {
-        print("%s", kSplitHelpPage);
-        return 0;
-    }
     if (context.group == nullptr || context.snapshot == nullptr) return 0;
     // Commands read a fresh view: the configuration may have moved on since the group was entered.
     if (!loadCommandSnapshot(context.group, context.snapshot)) return 0;

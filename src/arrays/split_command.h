@@ -7,6 +7,6 @@
 
 #include "frontend/command_context.h"
 
-// Prints the help page (no words, "-?" or "--help") and returns 0. Otherwise returns 1 after "default
-// split completed successfully\n" or "advanced split completed successfully\n", 0 after one message.
+// Returns 1 after "default split completed successfully\n" or "advanced split completed successfully\n",
+// 0 after one message. The entry point prints the help page instead (cli/command_handlers.cpp).
 [[nodiscard]] int splitCommand(const CommandContext& context, std::int32_t count, const char** words);

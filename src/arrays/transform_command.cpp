@@ -6,7 +6,6 @@
 #include "api/array_info_replies.h"
 #include "api/array_requests.h"
 #include "arrays/create_levels.h"
-#include "arrays/help_pages.h"
 #include "arrays/option_words.h"
 #include "channel/kx_status.h"
 #include "config/snapshot.h"
@@ -293,10 +292,6 @@ int transformOnGroup(const CommandContext& context, const TransformRequest& r) {
 }  // namespace
 
 int transformCommand(const CommandContext& context, std::int32_t count, const char** words) {
-    if (count <= 0 || std::strcmp(words[0], "-?") == 0 || std::strcmp(words[0], "--help") == 0) {
-        print("%s", kTransformHelpPage);
-        return 0;
-    }
     if (context.group == nullptr || context.snapshot == nullptr) return 0;
     // Commands read a fresh view: the configuration may have moved on since the group was entered.
     if (!loadCommandSnapshot(context.group, context.snapshot)) return 0;

@@ -1,7 +1,5 @@
 #include "cli/entry_point.h"
 
-#include <cstring>
-
 #include "cli/argument_vector.h"
 #include "cli/command_handlers.h"
 #include "cli/groups.h"
@@ -14,10 +12,6 @@
 #include "platform/platform.h"
 
 namespace {
-
-bool isHelpWord(const char* word) {
-    return word != nullptr && (std::strcmp(word, "-?") == 0 || std::strcmp(word, "--help") == 0);
-}
 
 struct GroupTally {
     int succeeded = 0;
@@ -40,8 +34,13 @@ bool dispatchCommand(ArgumentVector& args, const CommandContext& context, GroupT
         return false;
     }
     if (!entry->clearsSeenOptionsItself) clearSeenOptions();
-    const int result =
-        entry->handler(context, args.count - entry->wordsSkipped, args.words + entry->wordsSkipped);
+    int result = 0;
+    if (asksForHelpPage(*entry, args.count - 2, args.words + 2)) {
+        print("%s", entry->helpPage);
+        result = entry->helpResult;
+    } else {
+        result = entry->handler(context, args.count - entry->wordsSkipped, args.words + entry->wordsSkipped);
+    }
     if (result != 0) {
         ++tally.succeeded;
     } else {

@@ -56,6 +56,40 @@ bool readLeadingUnsigned(const char* word, std::uint32_t* value) {
     return true;
 }
 
+bool readDigitWord(const char* word, int* value) {
+    if (word == nullptr || *word == '\0') return false;
+    long long number = 0;
+    for (const char* at = word; *at != '\0'; ++at) {
+        if (*at < '0' || *at > '9') return false;
+        number = number * 10 + (*at - '0');
+        if (number > INT_MAX) return false;
+    }
+    *value = static_cast<int>(number);
+    return true;
+}
+
+bool readHexWord(const char* word, int maxDigits, std::uint64_t* value) {
+    if (word == nullptr) return false;
+    const std::size_t length = std::strlen(word);
+    if (length == 0 || length > static_cast<std::size_t>(maxDigits) || length > 16) return false;
+    std::uint64_t number = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = word[i];
+        unsigned digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        else
+            return false;
+        number = (number << 4) | digit;
+    }
+    *value = number;
+    return true;
+}
+
 bool appendNumber(const NumberListRule& rule, NumberListTarget target, int value) {
     if (*target.count >= target.capacity) {
         print("%s", rule.capacityMessage);

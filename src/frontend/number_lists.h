@@ -60,3 +60,11 @@ bool hasOnlyDigits(const char* word);
 // Whether word begins with a decimal digit (no blank, no sign) and the digits up to the first other
 // character fit 32 bits unsigned: "007x" reads 7, "4294967296" is refused. *value is set only on success.
 [[nodiscard]] bool readLeadingUnsigned(const char* word, std::uint32_t* value);
+
+// Whether word is decimal digits and nothing else, as many as it has, with a value of at most INT_MAX;
+// *value gets it ("007" reads 7).
+[[nodiscard]] bool readDigitWord(const char* word, int* value);
+
+// Whether word is 1..maxDigits hexadecimal digits (either case) and nothing else; *value gets them. At
+// most 16 digits fit.
+[[nodiscard]] bool readHexWord(const char* word, int maxDigits, std::uint64_t* value);

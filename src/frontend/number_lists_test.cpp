@@ -80,4 +80,64 @@ TEST(DigitWords, EachReaderOnTheSameEdgeWords) {
     EXPECT_FALSE(readLeadingUnsigned(nullptr, &unused));
 }
 
+// The whole-word readers: decimal digits and nothing else up to INT_MAX (the manage command's event
+// number), and hexadecimal digits and nothing else (its WWID after the "0x").
+TEST(WholeWord, DigitAndHexWordsTakeTheWholeWordOrNothing) {
+    struct DigitCase {
+        const char* word;
+        bool read;
+        int value;
+    };
+    const DigitCase digitCases[] = {
+        {"0", true, 0},
+        {"5", true, 5},
+        {"007", true, 7},
+        {"2147483647", true, INT_MAX},
+        {"000000000000000000002147483647", true, INT_MAX},
+        {"2147483648", false, 0},
+        {"99999999999999999999", false, 0},
+        {"", false, 0},
+        {"-5", false, 0},
+        {"+5", false, 0},
+        {" 5", false, 0},
+        {"5x", false, 0},
+        {"x", false, 0},
+    };
+    for (const DigitCase& c : digitCases) {
+        int value = -1;
+        EXPECT_EQ(c.read, readDigitWord(c.word, &value)) << c.word;
+        EXPECT_EQ(c.read ? c.value : -1, value) << c.word;  // a refused word leaves the value alone
+    }
+    int unused = 0;
+    EXPECT_FALSE(readDigitWord(nullptr, &unused));
+
+    struct HexCase {
+        const char* word;
+        int maxDigits;
+        bool read;
+        std::uint64_t value;
+    };
+    const HexCase hexCases[] = {
+        {"5000009871234748", 16, true, 0x5000009871234748ull},
+        {"FFFFFFFFFFFFFFFF", 16, true, ~0ull},
+        {"aBcD", 16, true, 0xABCDull},
+        {"0", 16, true, 0},
+        {"10000000000000000", 16, false, 0},
+        {"123", 2, false, 0},
+        {"12", 2, true, 0x12},
+        {"", 16, false, 0},
+        {"12zz", 16, false, 0},
+        {"0x12", 16, false, 0},
+        {"-1", 16, false, 0},
+        {"10000000000000000", 20, false, 0},  // more than 64 bits never fits
+    };
+    for (const HexCase& c : hexCases) {
+        std::uint64_t value = 7;
+        EXPECT_EQ(c.read, readHexWord(c.word, c.maxDigits, &value)) << c.word;
+        EXPECT_EQ(c.read ? c.value : 7u, value) << c.word;
+    }
+    std::uint64_t unusedHex = 0;
+    EXPECT_FALSE(readHexWord(nullptr, 16, &unusedHex));
+}
+
 }  // namespace

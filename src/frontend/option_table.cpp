@@ -36,6 +36,10 @@ std::string padded(const char* text, std::size_t width) {
 
 }  // namespace
 
+bool isHelpWord(const char* word) {
+    return sameWord(word, "-?") || sameWord(word, "--help");
+}
+
 void clearSeenOptions() {
     for (bool& seen : seenOptions) seen = false;
 }

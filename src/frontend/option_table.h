@@ -33,6 +33,9 @@ inline constexpr std::int32_t kDuplicateOption = 100;
 // returns it. No match returns table.notFound.
 std::int32_t lookupOption(const OptionTable& table, const char* word);
 
+// Whether word asks for help: exactly "-?" or "--help". A null word does not.
+bool isHelpWord(const char* word);
+
 // The seen-option set: 64 flags indexed by option id, shared by every table. Ids outside 0..63 are never
 // marked and never reported as duplicates.
 void clearSeenOptions();

@@ -74,6 +74,15 @@ TEST(LookupOption, IdsBeyondTheSeenSetAreNeverDuplicates) {
     EXPECT_FALSE(isOptionSeen(-1));
 }
 
+// The help words every command shares: exact and case-sensitive, as the option lookup compares.
+TEST(HelpWord, OnlyTheTwoExactWords) {
+    EXPECT_TRUE(isHelpWord("-?"));
+    EXPECT_TRUE(isHelpWord("--help"));
+    for (const char* word : {"-h", "--HELP", "-?x", "--help ", "?", "", "-", "--hel"})
+        EXPECT_FALSE(isHelpWord(word)) << word;
+    EXPECT_FALSE(isHelpWord(nullptr));
+}
+
 TEST(PrintOptionTable, PercentSInAHelpTextContinuesUnderTheHelpColumn) {
     static const OptionEntry entries[] = {
         {"-ns", "--no-sync", 18, "If set no backgound sync of redundant types will be\n%s performed"},

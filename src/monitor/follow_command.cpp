@@ -1,13 +1,11 @@
 #include "monitor/follow_command.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "frontend/output.h"
 #include "monitor/event_actions.h"
 #include "monitor/follow_settings.h"
-#include "monitor/help_page_follow.h"
 #include "monitor/mail_client.h"
 #include "monitor/mail_message.h"
 #include "monitor/severity.h"
@@ -22,9 +20,6 @@ constexpr int kSeverityIndexFatal = 4;
 // Room for the UTF-8 form of the longest rendered text (254 characters of up to three bytes).
 constexpr std::size_t kEventTextCapacity = 1024;
 
-bool isHelpWord(const char* word) {
-    return word != nullptr && (std::strcmp(word, "-?") == 0 || std::strcmp(word, "--help") == 0);
-}
 
 std::string mailSubject() {
     char name[256] = {};
@@ -123,10 +118,6 @@ class Monitor {
 }  // namespace
 
 int followCommand(const CommandContext& context, std::int32_t count, const char** words) {
-    if (count > 0 && isHelpWord(words[0])) {
-        print("%s", kFollowHelpPage);
-        return 0;
-    }
     static FollowSettings settings;
     settings = FollowSettings{};
     char configPath[1024] = {};

@@ -7,6 +7,7 @@
 
 #include "frontend/command_context.h"
 
-// The handler of "-F": words are those after the command word. Returns 0 after the help page or an
-// argument error, the mail result after the test mail, 1 when monitoring was ended by a key.
+// The handler of "-F": words are those after the command word (the entry point prints the help page
+// instead). Returns 0 after an argument error, the mail result after the test mail, 1 when monitoring was
+// ended by a key.
 [[nodiscard]] int followCommand(const CommandContext& context, std::int32_t count, const char** words);

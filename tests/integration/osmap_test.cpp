@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "channel/os_mapping.h"
-#include "cli/report/versions_report.h"
+#include "manage/report/versions_report.h"
 #include "support/console_capture.h"
 #include "support/model_dump.h"
 #include "support/process_runner.h"

@@ -8,11 +8,12 @@
 
 namespace {
 
-// Rank of each folder of src/; a file may include headers of its own rank or below. The three command
+// Rank of each folder of src/; a file may include headers of its own rank or below. The four command
 // folders share a rank but may include only themselves.
 const std::map<std::string, int> kRanks = {
-    {"shared", -1},  {"platform", 0}, {"channel", 1}, {"config", 2},      {"api", 3},
-    {"frontend", 4}, {"arrays", 5},   {"monitor", 5}, {"maintenance", 5}, {"cli", 6},
+    {"shared", -1},  {"platform", 0}, {"channel", 1},     {"config", 2}, {"api", 3},
+    {"frontend", 4}, {"arrays", 5},   {"monitor", 5},     {"maintenance", 5},
+    {"manage", 5},   {"cli", 6},
 };
 
 // Rank of each folder of sim/, lowest first; a file may include headers of its own folder or of a lower

@@ -1,8 +1,8 @@
 // The include rules of the two programs' source trees.
 //
 // src/: dependencies point one way,
-//   cli -> arrays, monitor, maintenance -> frontend -> api -> config -> channel -> platform -> shared,
-// the three command folders do not include each other, and only src/platform/ includes an operating-system
+//   cli -> arrays, manage, monitor, maintenance -> frontend -> api -> config -> channel -> platform -> shared,
+// the four command folders do not include each other, and only src/platform/ includes an operating-system
 // header or tests _WIN32.
 //
 // sim/: its folders form a stack of their own,

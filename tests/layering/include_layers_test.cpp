@@ -25,6 +25,7 @@ TEST(IncludeLayers, FixtureTreeReportsEveryBrokenRule) {
         "frontend/print.cpp:2: frontend includes upward from cli",
         "frontend/print.cpp:4: tests _WIN32 outside the platform layer",
         "frontend/print.cpp:7: test support outside a test",
+        "manage/query.cpp:3: manage includes the command folder arrays",
     };
     EXPECT_EQ(expected, includeLayerViolations(VEZER_SOURCE_DIR "/tests/layering/fixture/src"));
 }

@@ -1,4 +1,4 @@
-#include "cli/manage/manage_event_ops.h"
+#include "monitor/event_listing.h"
 
 #include <array>
 

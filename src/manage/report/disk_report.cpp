@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/report/query_report.h"
 #include "frontend/output.h"
 #include "frontend/snapshot_queries.h"
 #include "frontend/text_routines.h"
+#include "manage/report/query_report.h"
 
 namespace {
 

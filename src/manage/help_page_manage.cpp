@@ -1,4 +1,4 @@
-#include "cli/help_pages.h"
+#include "manage/help_page_manage.h"
 
 const char* const kManageHelpPage = R"(
 vezer -M

@@ -1,4 +1,4 @@
-#include "cli/manage/settings_ops.h"
+#include "manage/settings_ops.h"
 
 #include <cstdint>
 #include <cstring>
@@ -8,34 +8,18 @@
 #include "api/logical_device_requests.h"
 #include "api/physical_device_requests.h"
 #include "channel/kx_status.h"
-#include "cli/manage/array_walk.h"
 #include "config/snapshot.h"
 #include "frontend/output.h"
 #include "frontend/route_slots.h"
 #include "frontend/snapshot_queries.h"
+#include "manage/array_walk.h"
+#include "manage/disk_walk.h"
 #include "platform/platform.h"
 
 namespace {
 
 constexpr std::uint32_t kKeyPollMilliseconds = 330;
 constexpr int kMaxBlinkDisks = static_cast<int>(kSnapshotMaxParts * kSnapshotMaxElements);
-
-bool noDisks(const ManageRequest& request) {
-    if (request.diskCount > 0) return false;
-    print("no disks specfied\n");
-    return true;
-}
-
-// The disk's index for a disk setting; -1 after printing why it cannot have one.
-int settingDisk(const ManageRequest& request, int number) {
-    const int index = findDisk(*request.snapshot, number);
-    if (index < 0) {
-        print("disk %d not present or valid\n", number);
-        return -1;
-    }
-    if (isForeignDisk(*request.snapshot, index, true)) return -1;
-    return index;
-}
 
 std::uint32_t diskOperation(const ManageRequest& request, int index, std::uint32_t operation) {
     KX_RouteSlot name[1];
@@ -44,7 +28,7 @@ std::uint32_t diskOperation(const ManageRequest& request, int index, std::uint32
 }
 
 void waitForKey() {
-    while (pollKey() == 0) platform::sleepMilliseconds(kKeyPollMilliseconds);
+    while (!pollKey()) platform::sleepMilliseconds(kKeyPollMilliseconds);
 }
 
 }  // namespace
@@ -68,49 +52,45 @@ int setArrayCache(const ManageRequest& request) {
 
 int setDiskCache(const ManageRequest& request) {
     if (noDisks(request)) return 0;
-    bool failed = false;
-    for (int i = 0; i < request.diskCount; ++i) {
-        const int number = request.disks[i];
-        const int index = settingDisk(request, number);
-        if (index < 0) return 0;
-        const bool read = (request.cacheAttributes & kCacheRead) != 0;
-        const bool writeBack = (request.cacheAttributes & kCacheWriteBack) != 0;
-        if (diskOperation(request, index, read ? KX_PD_OP_READ_CACHE_ON : KX_PD_OP_READ_CACHE_OFF) !=
+    const bool read = (request.cacheAttributes & kCacheRead) != 0;
+    const bool writeBack = (request.cacheAttributes & kCacheWriteBack) != 0;
+    const DiskWalkResult walked = walkDisks(request, [&](const WalkedDisk& disk) {
+        bool done = true;
+        if (diskOperation(request, disk.index, read ? KX_PD_OP_READ_CACHE_ON : KX_PD_OP_READ_CACHE_OFF) !=
             KX_STS_SUCCESS) {
-            print("error setting read attributes disk %d\n", number);
-            failed = true;
+            print("error setting read attributes disk %d\n", disk.number);
+            done = false;
         }
-        if (diskOperation(request, index, writeBack ? KX_PD_OP_WRITE_CACHE_ON : KX_PD_OP_WRITE_CACHE_OFF) !=
-            KX_STS_SUCCESS) {
-            print("error setting write attributes disk %d\n", number);
-            failed = true;
+        if (diskOperation(request, disk.index,
+                          writeBack ? KX_PD_OP_WRITE_CACHE_ON : KX_PD_OP_WRITE_CACHE_OFF) != KX_STS_SUCCESS) {
+            print("error setting write attributes disk %d\n", disk.number);
+            done = false;
         }
-    }
-    return failed ? 0 : 1;
+        return done;
+    });
+    return walked == DiskWalkResult::kDone ? 1 : 0;
 }
 
 int setSmartPolling(const ManageRequest& request) {
     if (noDisks(request)) return 0;
-    bool failed = false;
-    for (int i = 0; i < request.diskCount; ++i) {
-        const int number = request.disks[i];
-        const int index = settingDisk(request, number);
-        if (index < 0) return 0;
-        if (diskOperation(request, index,
-                          request.smartPoll ? KX_PD_OP_SMART_POLL_ON : KX_PD_OP_SMART_POLL_OFF) ==
+    const DiskWalkResult walked = walkDisks(request, [&](const WalkedDisk& disk) {
+        if (diskOperation(request, disk.index,
+                          request.smartPoll ? KX_PD_OP_SMART_POLL_ON : KX_PD_OP_SMART_POLL_OFF) !=
             KX_STS_SUCCESS) {
-            print("SMART polling set %s for disk %d\n", request.smartPoll ? "on" : "off", number);
-        } else {
-            print("error setting SMART polling disk %d\n", number);
-            failed = true;
+            print("error setting SMART polling disk %d\n", disk.number);
+            return false;
         }
-    }
+        print("SMART polling set %s for disk %d\n", request.smartPoll ? "on" : "off", disk.number);
+        return true;
+    });
+    // A disk that stopped the walk leaves the rescan out.
+    if (walked == DiskWalkResult::kStopped) return 0;
     print("rescanning to activate changes\n");
     if (KX_ApiRescan(request.group, 0, 1) != KX_STS_SUCCESS) {
         print("rescan failure\n");
         return 0;
     }
-    return failed ? 0 : 1;
+    return walked == DiskWalkResult::kDone ? 1 : 0;
 }
 
 int blink(const ManageRequest& request) {

@@ -1,7 +1,7 @@
-#include "cli/report/query_report.h"
+#include "manage/report/query_report.h"
 
-#include "cli/report/versions_report.h"
 #include "frontend/output.h"
+#include "manage/report/versions_report.h"
 
 int queryReport(const ManageRequest& request) {
     if (request.arrayCount <= 0 && request.controllerCount <= 0 && request.diskCount <= 0) {

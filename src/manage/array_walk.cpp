@@ -1,4 +1,4 @@
-#include "cli/manage/array_walk.h"
+#include "manage/array_walk.h"
 
 bool noArrays(const ManageRequest& request, const char* message) {
     if (request.arrayCount > 0) return false;

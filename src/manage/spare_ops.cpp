@@ -1,4 +1,4 @@
-#include "cli/manage/spare_ops.h"
+#include "manage/spare_ops.h"
 
 #include <cstdint>
 #include <cstring>
@@ -6,11 +6,12 @@
 #include "api/logical_device_requests.h"
 #include "api/physical_device_requests.h"
 #include "channel/kx_status.h"
-#include "cli/manage/array_walk.h"
 #include "config/snapshot.h"
 #include "frontend/output.h"
 #include "frontend/route_slots.h"
 #include "frontend/snapshot_queries.h"
+#include "manage/array_walk.h"
+#include "manage/disk_walk.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ constexpr std::uint32_t kAdd = 1;
 constexpr std::uint32_t kRemove = 0;
 constexpr std::uint32_t kDedicated = 0;
 constexpr std::uint32_t kGlobal = 1;
-
-bool noDisks(const ManageRequest& request) {
-    if (request.diskCount > 0) return false;
-    print("no disks specfied\n");
-    return true;
-}
 
 const char* arrayRouteName(const ConfigSnapshot& snapshot, int slot) {
     return firstPart(snapshot.Arrays[slot]).Name;

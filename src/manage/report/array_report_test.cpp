@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "cli/report/query_report.h"
 #include "frontend/snapshot_fixture_test.h"
+#include "manage/report/query_report.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cli/manage/manage_controller_ops.h"
+#include "manage/manage_controller_ops.h"
 
 #include "api/controller_requests.h"
 #include "channel/kx_status.h"

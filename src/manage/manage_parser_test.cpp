@@ -1,4 +1,4 @@
-#include "cli/manage/manage_parser.h"
+#include "manage/manage_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/manage/manage_command.h"
 #include "frontend/option_table.h"
 #include "frontend/snapshot_fixture_test.h"
+#include "manage/manage_command.h"
 
 namespace {
 
@@ -343,6 +343,63 @@ TEST(ManageParser, WhatTheRequestHolds) {
     }
 }
 
+// The words after "-fn", "-ev" and "-ww" as each reads them: the flash type by its leading number (what
+// follows it does not count), the event number as digits and nothing else up to INT_MAX, the WWID as "0x"
+// and one to sixteen hexadecimal digits.
+TEST(ManageParser, NumberWordsAsEachOptionReadsThem) {
+    struct Case {
+        std::vector<std::string> args;
+        bool accepted;
+        std::int32_t number;  // the shared number field when accepted
+        std::uint64_t wwid;
+    };
+    const Case cases[] = {
+        {{"-fr", "-fn", "1"}, true, 1, 0},
+        {{"-fr", "-fn", "15"}, true, 15, 0},
+        {{"-fr", "-fn", "015"}, true, 15, 0},
+        {{"-fr", "-fn", "5x"}, true, 5, 0},
+        {{"-fr", "-fn", " 7"}, true, 7, 0},
+        {{"-fr", "-fn", "+3"}, true, 3, 0},
+        {{"-fr", "-fn", "0"}, false, 0, 0},
+        {{"-fr", "-fn", "16"}, false, 0, 0},
+        {{"-fr", "-fn", "-1"}, false, 0, 0},
+        {{"-fr", "-fn", "4294967301"}, false, 0, 0},  // 2^32 + 5 stays out of range
+        {{"-fr", "-fn", ""}, false, 0, 0},
+        {{"-ev", "0"}, true, 0, 0},
+        {{"-ev", "0005"}, true, 5, 0},
+        {{"-ev", "2147483647"}, true, 2147483647, 0},
+        {{"-ev", "2147483648"}, false, 0, 0},
+        {{"-ev", "5x"}, false, 0, 0},
+        {{"-ev", "+5"}, false, 0, 0},
+        {{"-ev", " 5"}, false, 0, 0},
+        {{"-ev", ""}, false, 0, 0},
+        {{"-ww", "0x1"}, true, 1, 0x1},
+        {{"-ww", "0xaBcDeF0123456789"}, true, 1, 0xABCDEF0123456789ull},
+        {{"-ww", "0x00000000000000001"}, false, 0, 0},  // seventeen digits
+        {{"-ww", "0X1"}, false, 0, 0},
+        {{"-ww", "x1"}, false, 0, 0},
+        {{"-ww", "0"}, false, 0, 0},
+        {{"-ww", ""}, false, 0, 0},
+    };
+    auto snapshot = smallSystem();
+    for (const Case& c : cases) {
+        const Parsed parsed = parse(*snapshot, c.args);
+        SCOPED_TRACE(describe(c.args));
+        EXPECT_EQ(c.accepted ? 1 : 0, parsed.result) << parsed.output;
+        if (!c.accepted) {
+            const std::string& word = c.args.back();
+            const std::string refusal =
+                c.args[0] == "-fr"   ? "Flash Type Invalid: <" + word + ">, should be from 0-15\n"
+                : c.args[0] == "-ev" ? "event number, bad argument <" + word + ">\n"
+                                     : "wwid missing, wwid is a 64bit hex number, e.g. 0x5000009871234748\n";
+            EXPECT_EQ(refusal, parsed.output);
+            continue;
+        }
+        EXPECT_EQ(c.number, parsed.request.number);
+        EXPECT_EQ(c.wwid, parsed.request.wwid);
+    }
+}
+
 // "-f" and "-fr" pick controller 0 only when the group has exactly one controller and none was listed.
 TEST(ManageParser, FlashControllerChoice) {
     auto snapshot = smallSystem();
@@ -359,7 +416,8 @@ TEST(ManageDispatch, NoOperationListsTheOptionsAndAnUnknownOneFails) {
     auto snapshot = smallSystem();
     ManageRequest request;
     request.snapshot = snapshot.get();
-    const std::string table = printed([&] { EXPECT_EQ(1, dispatchManageOperation(request)); });
+    const std::string table =
+        printed([&] { EXPECT_EQ(1, dispatchManageOperation(request, ManageOutsideOperations{})); });
     EXPECT_EQ(0u, table.find(
                       "-q    --query               - Lists information for specific controllers, disks, and\n"
                       "                              arrays\n"));
@@ -368,7 +426,7 @@ TEST(ManageDispatch, NoOperationListsTheOptionsAndAnUnknownOneFails) {
 
     request.command = 999;  // an id no operation carries
     EXPECT_EQ("operation not supported by this build\n",
-              printed([&] { EXPECT_EQ(0, dispatchManageOperation(request)); }));
+              printed([&] { EXPECT_EQ(0, dispatchManageOperation(request, ManageOutsideOperations{})); }));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "cli/manage/array_ops.h"
+#include "manage/array_ops.h"
 
 #include <cstdint>
 #include <cstring>
@@ -9,13 +9,13 @@
 #include "channel/group_record.h"
 #include "channel/kx_status.h"
 #include "channel/os_mapping.h"
-#include "cli/manage/array_walk.h"
 #include "config/snapshot.h"
 #include "frontend/confirmation.h"
 #include "frontend/output.h"
 #include "frontend/route_slots.h"
 #include "frontend/snapshot_load.h"
 #include "frontend/snapshot_queries.h"
+#include "manage/array_walk.h"
 
 namespace {
 

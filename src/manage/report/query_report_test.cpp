@@ -1,4 +1,4 @@
-#include "cli/report/query_report.h"
+#include "manage/report/query_report.h"
 
 #include <gtest/gtest.h>
 

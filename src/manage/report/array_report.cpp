@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "channel/group_record.h"
 #include "channel/os_mapping.h"
-#include "cli/groups.h"
-#include "cli/report/query_report.h"
 #include "frontend/output.h"
 #include "frontend/snapshot_queries.h"
 #include "frontend/text_routines.h"
+#include "manage/report/query_report.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cli/report/versions_report.h"
+#include "manage/report/versions_report.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/console_capture.h"
 #include "platform/pe_image_fixture_test.h"
+#include "support/console_capture.h"
 #include "support/process_runner.h"
 
 namespace {

@@ -1,15 +1,15 @@
-#include "cli/manage/task_ops.h"
+#include "manage/task_ops.h"
 
 #include <cstdint>
 #include <cstring>
 
 #include "api/logical_device_requests.h"
 #include "channel/kx_status.h"
-#include "cli/manage/array_walk.h"
 #include "config/snapshot.h"
 #include "frontend/output.h"
 #include "frontend/route_slots.h"
 #include "frontend/snapshot_queries.h"
+#include "manage/array_walk.h"
 
 namespace {
 

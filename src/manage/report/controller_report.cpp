@@ -1,10 +1,10 @@
 // The controller list and the SEP (enclosure processor) list of the query report.
 #include <algorithm>
 
-#include "cli/report/query_report.h"
 #include "frontend/output.h"
 #include "frontend/snapshot_queries.h"
 #include "frontend/text_routines.h"
+#include "manage/report/query_report.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cli/report/versions_report.h"
+#include "manage/report/versions_report.h"
 
 #include <cstdarg>
 #include <cstdint>
