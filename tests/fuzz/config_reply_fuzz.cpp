@@ -30,9 +30,14 @@ void decodeAndWrite(const std::vector<unsigned char>& reply, ConfigLayout layout
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static std::vector<unsigned char> reply(KX_CONFIG_REPLY_SIZE);
     static std::vector<char> text(4 * KX_CONFIG_REPLY_SIZE);
-    std::fill(reply.begin(), reply.end(), 0);
+    // The reply is zero past the input. Only the bytes the last input wrote beyond this one are cleared:
+    // clearing all 64 KiB for every input cost more than the decoding.
+    static std::size_t lastUsed = 0;
     const std::size_t room = KX_CONFIG_REPLY_SIZE - KX_CONFIG_RECORDS_OFFSET;
-    std::memcpy(reply.data() + KX_CONFIG_RECORDS_OFFSET, data, std::min(size, room));
+    const std::size_t used = std::min(size, room);
+    std::memcpy(reply.data() + KX_CONFIG_RECORDS_OFFSET, data, used);
+    if (lastUsed > used) std::memset(reply.data() + KX_CONFIG_RECORDS_OFFSET + used, 0, lastUsed - used);
+    lastUsed = used;
     decodeAndWrite(reply, ConfigLayout::kCurrent, &text);
     decodeAndWrite(reply, ConfigLayout::kPrevious, &text);
     return 0;
