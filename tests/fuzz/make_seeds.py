@@ -229,7 +229,84 @@ def os_mapping_seeds():
             "extents.bin": bytes([2]) + extents}
 
 
+# --- Portable Executable files with a version resource (the versions report reads the driver's) --------
+
+def pad4(b):
+    while len(b) % 4:
+        b.append(0)
+
+
+def utf16z(text):
+    return text.encode("utf-16-le") + b"\0\0"
+
+
+def version_node(key, value, value_length, text, children):
+    """One VS_VERSIONINFO node: wLength, wValueLength, wType, the key, padding, the value, the children."""
+    b = bytearray(6) + utf16z(key)
+    pad4(b)
+    b += value
+    for child in children:
+        pad4(b)
+        b += child
+    put(b, 0, u16(len(b)) + u16(value_length) + u16(1 if text else 0))
+    return bytes(b)
+
+
+def version_block(strings, table="040904b0"):
+    nodes = [version_node(key, utf16z(value), len(value) + 1, True, []) for key, value in strings]
+    fixed = bytearray(52)
+    put(fixed, 0, u32(0xFEEF04BD))
+    return version_node("VS_VERSION_INFO", bytes(fixed), 52, False, [
+        version_node("StringFileInfo", b"", 0, True, [version_node(table, b"", 0, True, nodes)]),
+        version_node("VarFileInfo", b"", 0, True,
+                     [version_node("Translation", bytes([0x09, 0x04, 0xB0, 0x04]), 4, False, [])]),
+    ])
+
+
+def pe_image(block, pe32_plus=True):
+    """DOS header, PE headers, one .rsrc section at file offset 0x200 (address 0x3000) holding the type,
+    name and language directories, the data entry and the version block."""
+    rva, file_offset = 0x3000, 0x200
+    optional_size = 240 if pe32_plus else 224
+    image = bytearray(file_offset)
+    put(image, 0, b"MZ")
+    put(image, 0x3C, u32(0x40))
+    put(image, 0x40, b"PE\0\0")
+    coff = 0x44
+    put(image, coff, u16(0x8664 if pe32_plus else 0x14C) + u16(1))
+    put(image, coff + 16, u16(optional_size))
+    optional = coff + 20
+    put(image, optional, u16(0x20B if pe32_plus else 0x10B))
+    count_at = optional + (108 if pe32_plus else 92)
+    put(image, count_at, u32(16))
+    resource_directory = count_at + 4 + 2 * 8
+
+    resource = bytearray(0x58)
+    put(resource, 14, u16(1))                       # type directory: one id entry
+    put(resource, 0x10, u32(16) + u32(0x80000018))  # RT_VERSION, to the name directory
+    put(resource, 0x18 + 14, u16(1))
+    put(resource, 0x28, u32(1) + u32(0x80000030))   # name 1, to the language directory
+    put(resource, 0x30 + 14, u16(1))
+    put(resource, 0x40, u32(0x409) + u32(0x48))     # English, to the data entry
+    put(resource, 0x48, u32(rva + 0x58) + u32(len(block)))
+    resource += block
+
+    put(image, resource_directory, u32(rva) + u32(len(resource)))
+    section = optional + optional_size
+    put(image, section, b".rsrc")
+    put(image, section + 8, u32(len(resource)) + u32(rva) + u32(len(resource)) + u32(file_offset))
+    return bytes(image + resource)
+
+
+def pe_version_seeds():
+    strings = [("FileDescription", "rorudo RAID driver"), ("FileVersion", "5.1.2.3"),
+               ("CompanyName", "Example"), ("ProductVersion", "5.1")]
+    return {"pe32plus.sys": pe_image(version_block(strings)),
+            "pe32.sys": pe_image(version_block(strings[:2], "040904e4"), pe32_plus=False)}
+
+
 CORPORA = {
+    ROOT / "tests/fuzz/corpus/pe_version": pe_version_seeds,
     ROOT / "tests/fuzz/corpus/os_mapping": os_mapping_seeds,
     ROOT / "tests/fuzz/corpus/firmware_image": firmware_seeds,
     ROOT / "tests/fuzz/corpus/smart_pages": smart_seeds,

@@ -13,6 +13,7 @@
 #include "channel/kx_status.h"
 #include "channel/os_mapping_decode.h"
 #include "maintenance/smart_report.h"
+#include "platform/pe_version_resource.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST(FuzzSeeds, NativeImagesPassEveryCheck) {
 }
 
 TEST(FuzzSeeds, SmartPagesDecodeAsValidReports) {
-    const char* const files[] = {"0-directory.bin",    "1-summary.bin",         "2-self-test.bin",
+    const char* const files[] = {"0-directory.bin",     "1-summary.bin",        "2-self-test.bin",
                                  "3-comprehensive.bin", "4-extended-error.bin", "5-extended-self-test.bin",
                                  "6-attributes.bin"};
     for (int report = 0; report < kSmartReportCount; ++report) {
@@ -81,6 +82,25 @@ TEST(FuzzSeeds, OsMappingRepliesName) {
     ASSERT_EQ(2, KX_DiskNumbersOfExtentsReply(extents.data() + 1, extents.size() - 1, disks));
     EXPECT_EQ(3, disks[0]);
     EXPECT_EQ(5, disks[1]);
+}
+
+TEST(FuzzSeeds, PeFilesCarryTheirVersionStrings) {
+    struct Case {
+        const char* file;
+        const char* table;
+    };
+    for (const Case& c : {Case{"pe32plus.sys", "040904b0"}, Case{"pe32.sys", "040904e4"}}) {
+        const Bytes image = seed(std::string("pe_version/") + c.file);
+        std::size_t offset = 0;
+        std::size_t size = 0;
+        ASSERT_TRUE(pe::findVersionResource(image.data(), image.size(), &offset, &size)) << c.file;
+        std::string text;
+        ASSERT_TRUE(pe::versionString(image.data() + offset, size,
+                                      (std::string("\\StringFileInfo\\") + c.table + "\\FileVersion").c_str(),
+                                      &text))
+            << c.file;
+        EXPECT_EQ("5.1.2.3", text) << c.file;
+    }
 }
 
 }  // namespace
