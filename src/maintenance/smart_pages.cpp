@@ -29,8 +29,8 @@ constexpr std::size_t kErrorEntryOffsets[5] = {2, 92, 182, 272, 362};
 constexpr std::size_t kExtErrorEntryOffsets[4] = {4, 128, 252, 376};
 
 // A page read little-endian, zero past its end. The version and index fields go through the checked
-// reads; each structure is taken whole (structure()), so that its many fields are read without a check
-// per byte.
+// reads; each structure is taken whole (Structure below), so that its many fields are read without a
+// check per byte.
 class Page : public LeReader {
   public:
     Page(const unsigned char* bytes, std::size_t length)
