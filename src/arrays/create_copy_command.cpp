@@ -63,7 +63,12 @@ const OptionEntry kCopyOptions[] = {
     {"-ul", "--unlink", kOptionUnlink, "Unlinks on copy completion"},
     {"-sa", "--scan-array", kOptionScanArray, "Run array scan when idle"},
 };
+
+}  // namespace
+
 const OptionTable kCopyOptionTable = makeOptionTable(kCopyOptions, kOptionUnknown);
+
+namespace {
 
 constexpr int kMaxArrays = 8;
 constexpr int kMaxSizeDigits = 10;

@@ -32,7 +32,12 @@ const OptionEntry kSplitOptions[] = {
     {"-def", "--default", kOptionDefault,
      "Split an array using the default settings, no disks need be\n%s specified"},
 };
+
+}  // namespace
+
 const OptionTable kSplitOptionTable = makeOptionTable(kSplitOptions, kOptionUnknown);
+
+namespace {
 
 constexpr int kMaxDisks = 64;
 constexpr int kNoArray = 65535;

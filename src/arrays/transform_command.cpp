@@ -54,7 +54,12 @@ const OptionEntry kTransformOptions[] = {
     {"-ss", "--same-size", kOptionSameSize,
      "Sets the destination array size to the same value as the source array size"},
 };
+
+}  // namespace
+
 const OptionTable kTransformOptionTable = makeOptionTable(kTransformOptions, kOptionUnknown);
+
+namespace {
 
 constexpr int kMaxDisks = 64;
 constexpr int kMaxSizeDigits = 10;
