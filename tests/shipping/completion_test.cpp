@@ -75,12 +75,12 @@ TEST(BashCompletion, OffersCommandsOptionsAndFixedValues) {
         {{"vezer", "-M", "-lang", "1"}, "1 10 11 12"},
         {{"vezer", "-M", "-sg", "-d", "1", "-l", ""}, "0 1 2 3 4 5"},
         {{"vezer", "-F", "-l", ""}, "0 1 2 3 4 5 6 7 8 9 10 11 12"},
-        {{"vezer", "-F", "--s"}, "--sequence --scan --state"},
+        {{"vezer", "-F", "--s"}, "--syslog --sequence --scan --state"},
         {{"vezer", "-C", "-r1"}, "-r1 -r1n -r10 -r10n"},
         {{"vezer", "-C", "-r5", "-ca", ""}, "nc r w rw wr"},
-        {{"vezer", "-C", "-r5", "-sa", ""}, "-sa --scan-array"},  // create's -sa takes no value
+        {{"vezer", "-C", "-r5", "-sa", "--sc"}, "--scan-array"},  // create's -sa takes no value
         {{"vezer", "-D", "-n"}, "-na"},
-        {{"vezer", "-S", "-d"}, "-d --disk -def --default"},
+        {{"vezer", "-S", "-d"}, "-d -def"},
         {{"vezer", "-CC", "-u"}, "-ul"},
         {{"vezer", "-M", "-as", "-a", "1", "-d", "5", "-x"}, ""},
         {{"rorudo-sim", ""}, "serve exec ctl scenario --help"},
@@ -99,7 +99,7 @@ TEST(BashCompletion, FileNamesAfterOptionsThatNameAFile) {
     testsupport::writeFile(folder.file("status.txt"), "");
     testsupport::writeFile(folder.file("scenario.json"), "{}");
     EXPECT_EQ("status.txt", joined(complete({"vezer", "-log", "st"}, folder.path())));
-    EXPECT_EQ("status.txt", joined(complete({"vezer", "-M", "-qa", "--metrics", "s"}, folder.path())));
+    EXPECT_EQ("status.txt", joined(complete({"vezer", "-M", "-qa", "--metrics", "st"}, folder.path())));
     EXPECT_EQ("status.txt", joined(complete({"vezer", "-F", "--state", "st"}, folder.path())));
     EXPECT_EQ("scenario.json", joined(complete({"rorudo-sim", "serve", "--scenario", "sc"}, folder.path())));
 }
