@@ -79,12 +79,13 @@ endif()
 set(CPACK_PACKAGE_NAME vezer)
 set(CPACK_PACKAGE_VENDOR "the vezer developers")
 set(CPACK_PACKAGE_VERSION ${VEZER_PACKAGE_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "administration tool for the rorudo host-based RAID stack")
+set(vezer_summary "administration tool for the rorudo host-based RAID stack")
 set(CPACK_PACKAGE_CONTACT "vezer developers <vezer-dev@example.com>")
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_VERBATIM_VARIABLES ON)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${vezer_summary}")
   set(CPACK_PACKAGE_FILE_NAME vezer-${VEZER_PACKAGE_VERSION}-win64)
 else()
   set(CPACK_GENERATOR DEB)
@@ -95,8 +96,10 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS fuse3)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  # The summary line, then the extended description. (With CPACK_PACKAGE_DESCRIPTION_SUMMARY set as well,
+  # CMake 3.25 writes the summary into the extended description too, which lintian refuses.)
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
+      "${vezer_summary}
 The evaluation kit of vezer, the console tool that reports and manages the
 controllers, disks, enclosures and arrays of the rorudo storage driver. It
 holds vezer, rorudo-sim (a simulator of the driver that vezer runs against
