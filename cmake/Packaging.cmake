@@ -1,6 +1,7 @@
 # What `cmake --install` puts where, and the packages CPack makes of it:
 #   POSIX hosts: bin/vezer and bin/rorudo-sim, their manual pages and bash completion, and under
-#     share/doc/vezer/ the README, the user guide, the other docs and a sample vezer.cfg. `cpack -G DEB`
+#     share/doc/vezer/ the README, the user guide, the other docs, a sample vezer.cfg and the simulator's
+#     scenarios. `cpack -G DEB`
 #     packs that tree into the Debian package of the evaluation kit (docs/packaging.md).
 #   Windows (the mingw-w64 cross build): vezer.exe, README.txt with CRLF line ends, vezer.cfg.sample and
 #     the user guide at the top of the tree; `cpack -G ZIP` zips it, and the target `msi` builds the
@@ -74,6 +75,8 @@ else()
           DESTINATION share/bash-completion/completions)
   install(FILES ${vezer_docs} ${CMAKE_SOURCE_DIR}/packaging/vezer.cfg DESTINATION share/doc/vezer)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/schemas DESTINATION share/doc/vezer OPTIONAL)
+  # The simulator's scenarios, which the user guide starts it with.
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/sim/scenarios DESTINATION share/doc/vezer)
 endif()
 
 set(CPACK_PACKAGE_NAME vezer)
