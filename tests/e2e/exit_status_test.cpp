@@ -108,6 +108,13 @@ TEST(ExitStatus, RefusedFailedOrNotFoundExitsOne) {
          {},
          {},
          2},
+        {{"-M", "-sg", "-d", "1", "-l", "2"},
+         "",
+         "\n+++++++++++\n+ Disk  1 +\n+++++++++++\nerror reading SMART data of disk 1: KX_STS_DEVICE_IS_BUSY "
+         "(40)\n",
+         1,
+         {},
+         {{"inject", "--command", "29", "--status", "40"}}},
         // Not every array of a list was done: the others are, and the command still fails.
         {{"-M", "-sa", "on", "-a", "1", "4"}, "", "array 1 scan enabled\ncan't find array 4\n", 1},
         {{"-M", "-id", "-d", "4", "1"},
