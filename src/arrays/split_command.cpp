@@ -11,6 +11,7 @@
 #include "frontend/number_lists.h"
 #include "frontend/option_table.h"
 #include "frontend/output.h"
+#include "frontend/request_failure.h"
 #include "frontend/snapshot_load.h"
 #include "frontend/snapshot_queries.h"
 
@@ -228,7 +229,7 @@ int splitOnGroup(const CommandContext& context, const SplitRequest& r) {
                     : KX_ApiSplitLogicalDevice(context.group, r.name, LD_TYPE_STRIPE_MIRROR, m, legs,
                                                m / legs, selection.names, r.hide, 1);
     if (status != KX_STS_SUCCESS) {
-        print("error splitting array, check arguments\n");
+        printRequestFailure(status, "error splitting array, check arguments\n");
         return 0;
     }
     // The new array needs the operating system to see it; the rescan's own result does not matter here.

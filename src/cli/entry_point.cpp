@@ -92,5 +92,6 @@ int runEntryPoint(int argc, const char* const* argv) {
     if (tally.succeeded > 0 && tally.failed > 0)
         print("the command was successful on some controller groups\n");
     if (!closeLogFile()) return 1;
-    return tally.succeeded > 0 ? 0 : 1;
+    // The command was asked for on every selected group: it is done only when it was done on each.
+    return tally.succeeded > 0 && tally.failed == 0 ? 0 : 1;
 }

@@ -4,10 +4,12 @@
 #include <memory>
 
 #include "api/physical_device_buffer.h"
+#include "api/status_names.h"
 #include "channel/kx_status.h"
 #include "channel/tracked_block.h"
 #include "config/snapshot.h"
 #include "frontend/output.h"
+#include "frontend/request_failure.h"
 #include "frontend/snapshot_queries.h"
 #include "maintenance/smart_format.h"
 
@@ -63,6 +65,7 @@ int smartReport(const ManageRequest& request) {
     }
 
     const ConfigSnapshot& snapshot = *request.snapshot;
+    int result = 1;
     for (int d = 0; d < request.diskCount && d < kManageMaxDisks; ++d) {
         const int number = request.disks[d];
         const int index = lookupDisk(snapshot, number);
@@ -92,10 +95,17 @@ int smartReport(const ManageRequest& request) {
             const std::uint32_t status = KX_ApiManagePhysicalDeviceBuf(
                 request.group, 1, &name, 0, KX_DISK_OP_SMART_FIRST + static_cast<std::uint32_t>(report),
                 reply, static_cast<std::uint32_t>(kSmartReplySize), 1);
-            // A disk that cannot answer one page is not asked for the others.
-            if (status != KX_STS_SUCCESS) break;
+            // A disk that cannot answer one page is not asked for the others; the report asked for was not
+            // given, so the command fails.
+            if (status != KX_STS_SUCCESS) {
+                printRequestFailure(status, "error reading SMART data of disk %d: %s (%u)\n", number,
+                                    KX_StatusText(status), static_cast<unsigned>(status));
+                if (driverStoppedAnswering(status)) return 0;
+                result = 0;
+                break;
+            }
             print("%s", formatSmartReport(report, reply, kSmartReplySize).c_str());
         }
     }
-    return 1;
+    return result;
 }

@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "api/status_names.h"
 #include "channel/kx_status.h"
 #include "frontend/output.h"
+#include "frontend/request_failure.h"
 #include "monitor/user_messages.h"
 
 int getEvents(const ManageRequest& request) {
@@ -14,10 +16,15 @@ int getEvents(const ManageRequest& request) {
     const bool follow = sequence == 0;
     // The first read only moves sequence to the newest message; its line and status are not shown.
     if (follow) (void)KX_ApiGetUserMessage(request.group, line, &sequence, false, language);
-    while (KX_ApiGetUserMessage(request.group, line, &sequence, follow, language) ==
+    std::uint32_t status = KX_STS_VALID_USER_MESSAGE;
+    while ((status = KX_ApiGetUserMessage(request.group, line, &sequence, follow, language)) ==
            KX_STS_VALID_USER_MESSAGE) {
         wideToUtf8(line.data(), text);
         print("EV: %s", text.data());
     }
-    return 1;
+    if (status == KX_STS_NO_USER_MESSAGE) return 1;
+    // The listing ended because the driver refused a read, not because no event was left.
+    printRequestFailure(status, "error reading events: %s (%u)\n", KX_StatusText(status),
+                        static_cast<unsigned>(status));
+    return 0;
 }
