@@ -15,6 +15,9 @@ namespace {
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kStopSignalCount = sizeof kStopSignals / sizeof kStopSignals[0];
+// Input taken in one wait before the rest of it is slept: a file reaches its end at once, while input that
+// never ends (yes | vezer ...) costs little.
+constexpr long kInputPerWait = 1 << 20;
 
 volatile sig_atomic_t heldSignal = 0;
 volatile sig_atomic_t wakeWriter = -1;
@@ -128,6 +131,7 @@ UserWaitEnd consoleWaitForUser(std::uint32_t milliseconds) {
     const std::uint64_t end = monotonicMilliseconds() + milliseconds;
     const int wake = hold().wake[0];
     const KeyMode keys;
+    long taken = 0;
     for (;;) {
         if (heldSignal != 0) return UserWaitEnd::kStopRequested;
         const std::uint64_t now = monotonicMilliseconds();
@@ -147,7 +151,8 @@ UserWaitEnd consoleWaitForUser(std::uint32_t milliseconds) {
         // A hung-up terminal reads as an end too: nobody is left to press a key.
         if (got <= 0) return UserWaitEnd::kInputEnded;
         if (keys.terminal()) return UserWaitEnd::kKeyPressed;
-        // Input that goes on and on (yes | vezer ...) is taken once per wait, not in a busy loop.
+        taken += got;
+        if (taken < kInputPerWait) continue;
         const std::uint64_t later = monotonicMilliseconds();
         if (later < end) {
             pollfd wakeOnly{wake, POLLIN, 0};

@@ -18,6 +18,9 @@ namespace {
 constexpr UINT kInterruptedExitCode = 0xC000013A;  // STATUS_CONTROL_C_EXIT
 constexpr DWORD kEndingEventWaitMilliseconds = 4500;
 constexpr DWORD kPipeCheckMilliseconds = 100;
+// Input taken in one wait before the rest of it is slept: a file reaches its end at once, while input that
+// never ends costs little.
+constexpr DWORD kInputPerWait = 1 << 20;
 
 std::atomic<bool> held{false};
 HANDLE wakeEvent = nullptr;      // set when a request is held
@@ -81,6 +84,7 @@ UserWaitEnd consoleWaitForUser(std::uint32_t milliseconds) {
     DWORD mode = 0;
     const bool console = GetConsoleMode(input, &mode) != 0;
     const bool pipe = !console && GetFileType(input) == FILE_TYPE_PIPE;
+    DWORD taken = 0;
     for (;;) {
         if (held) return UserWaitEnd::kStopRequested;
         bool tookInput = false;
@@ -102,13 +106,14 @@ UserWaitEnd consoleWaitForUser(std::uint32_t milliseconds) {
                 const DWORD ask = waiting < sizeof bytes ? waiting : sizeof bytes;
                 if (ReadFile(input, bytes, ask, &got, nullptr) == 0 || got == 0)
                     return UserWaitEnd::kInputEnded;
+                taken += got;
+                if (taken < kInputPerWait) continue;
                 tookInput = true;
             }
         }
         const ULONGLONG now = GetTickCount64();
         if (now >= end) return UserWaitEnd::kTimedOut;
         const ULONGLONG left = end - now;
-        // Input that goes on and on is taken once per wait, not in a busy loop.
         if (tookInput) {
             pause(static_cast<DWORD>(left));
         } else if (console) {
