@@ -45,17 +45,25 @@ bool blinkStarted(const testsupport::Simulator& sim) {
     return false;
 }
 
+// Where the program's standard input comes from.
+enum class Input { kPipe, kDevNull };
+
 // vezer running in the background with its standard input on a pipe the test holds (as in
-// `sleep 30 | vezer ...`) and the signals a shell resets for a command at their defaults.
+// `sleep 30 | vezer ...`) or on /dev/null, and the signals a shell resets for a command at their defaults.
 class BackgroundVezer {
   public:
-    BackgroundVezer(const testsupport::Simulator& sim, const std::vector<std::string>& args)
+    BackgroundVezer(const testsupport::Simulator& sim, const std::vector<std::string>& args,
+                    Input from = Input::kPipe)
         : output_(dir_.file("output.txt")) {
         int input[2];
         if (pipe(input) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        if (from == Input::kDevNull) {
+            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        } else {
+            posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        }
         posix_spawn_file_actions_addclose(&actions, input[0]);
         posix_spawn_file_actions_addclose(&actions, input[1]);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_.c_str(),
@@ -136,6 +144,17 @@ class Blink : public testing::Test {
     }
     testsupport::Simulator sim_{testsupport::defaultSimulatorOptions()};
 };
+
+// `vezer -M -b -d 2 </dev/null` blinks and ends at once.
+TEST_F(Blink, EndsWithInputFromDevNull) {
+    BackgroundVezer vezer(sim_, {"-M", "-b", "-d", "2"}, Input::kDevNull);
+    ASSERT_TRUE(vezer.started());
+    int status = 0;
+    ASSERT_TRUE(vezer.waitEnd(10000, &status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(kPrompt, vezer.output());
+    EXPECT_EQ((std::vector<std::uint64_t>{kBlinkOn, kBlinkOff}), blinkOperations(sim_));
+}
 
 // `sleep 1 | vezer -M -b -d 2`: the blink lasts as long as its input and ends with it.
 TEST_F(Blink, LastsUntilItsInputEnds) {
