@@ -98,12 +98,13 @@ ControlResult inject(SimState& state, const Words& words) {
     if (!positional.empty()) return failure("unexpected word \"" + positional[0] + "\"");
     if (!options.count("--command") || !options.count("--status"))
         return failure("inject needs --command CODE and --status S");
-    std::uint32_t code = 0, status = 0, count = 0;
+    std::uint32_t code = 0, status = 0, count = 0, after = 0;
     if (!numberOption(options, "--command", 0, &code, &error) ||
         !numberOption(options, "--status", 0, &status, &error) ||
-        !numberOption(options, "--count", 1, &count, &error))
+        !numberOption(options, "--count", 1, &count, &error) ||
+        !numberOption(options, "--after", 0, &after, &error))
         return failure(error);
-    state.engine.inject(code, status, count);
+    state.engine.inject(code, status, count, after);
     return {};
 }
 

@@ -41,17 +41,22 @@ void DeviceEngine::closeChannel(std::uint32_t channel) {
     channels_.erase(channel);
 }
 
-void DeviceEngine::inject(std::uint32_t code, std::uint32_t status, std::uint32_t count) {
+void DeviceEngine::inject(std::uint32_t code, std::uint32_t status, std::uint32_t count,
+                          std::uint32_t after) {
     if (count == 0) {
         injections_.erase(code);
         return;
     }
-    injections_[code] = Injection{status, count};
+    injections_[code] = Injection{status, count, after};
 }
 
 bool DeviceEngine::takeInjection(std::uint32_t code, std::uint32_t* status) {
     auto found = injections_.find(code);
     if (found == injections_.end()) return false;
+    if (found->second.after > 0) {
+        --found->second.after;
+        return false;
+    }
     *status = found->second.status;
     if (--found->second.count == 0) injections_.erase(found);
     return true;

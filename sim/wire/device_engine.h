@@ -43,7 +43,8 @@ class DeviceEngine {
                          const device_frame::RequestHead& head, const std::vector<std::uint8_t>& data);
 
     // Faults armed by the control interface.
-    void inject(std::uint32_t code, std::uint32_t status, std::uint32_t count);
+    // The next count requests of code are refused with status, once after more have been served.
+    void inject(std::uint32_t code, std::uint32_t status, std::uint32_t count, std::uint32_t after = 0);
     void stale(std::uint32_t count) { staleWrites_ = count; }
     void setReply(std::uint32_t readCode, std::vector<std::uint8_t> bytes) {
         replies_[readCode] = std::move(bytes);
@@ -72,6 +73,7 @@ class DeviceEngine {
     struct Injection {
         std::uint32_t status = 0;
         std::uint32_t count = 0;
+        std::uint32_t after = 0;  // requests still served before the refusals begin
     };
 
     TransferReply readTransfer(std::uint32_t channel, const device_frame::RequestHead& head);

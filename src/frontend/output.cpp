@@ -134,7 +134,3 @@ void resumeLogCopy() {
 void printExitPrompt() {
     print("hit any key to exit\n");
 }
-
-bool pollKey() {
-    return platform::consoleKeyPressed();
-}

@@ -32,6 +32,3 @@ void resumeLogCopy();
 
 // Prints "hit any key to exit\n".
 void printExitPrompt();
-
-// Returns true and consumes the key when a key press is waiting on the console, else false at once.
-[[nodiscard]] bool pollKey();

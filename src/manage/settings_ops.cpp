@@ -28,8 +28,10 @@ std::uint32_t diskOperation(const ManageRequest& request, int index, std::uint32
     return KX_ApiManagePhysicalDevice(request.group, 1, name, 0, operation, 1);
 }
 
-void waitForKey() {
-    while (!pollKey()) platform::sleepMilliseconds(kKeyPollMilliseconds);
+// Until a key press on a console, the end of standard input when it is not one, or a stop request.
+void waitForBlinkEnd() {
+    while (platform::consoleWaitForUser(kKeyPollMilliseconds) == platform::UserWaitEnd::kTimedOut) {
+    }
 }
 
 }  // namespace
@@ -152,10 +154,14 @@ int blink(const ManageRequest& request) {
     }
     printExitPrompt();
     const auto n = static_cast<std::uint32_t>(count);
+    // An interrupt or a termination request ends the blink as a key does: the LEDs are put out before the
+    // tool ends as the request asked.
+    platform::holdStopRequests();
     // The blink requests' results are not used: a stopped blink cannot be helped from here.
     (void)KX_ApiManagePhysicalDevice(request.group, n, names.get(), 0, KX_PD_OP_BLINK_START, 1);
-    waitForKey();
+    waitForBlinkEnd();
     (void)KX_ApiManagePhysicalDevice(request.group, n, names.get(), 0, KX_PD_OP_BLINK_STOP, 1);
+    platform::releaseStopRequests();
     return 1;
 }
 

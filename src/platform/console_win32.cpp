@@ -6,10 +6,9 @@
 #include "platform/platform.h"
 
 namespace platform {
+namespace {
 
-// A Windows console pipe has no signal for a gone reader: the write fails, and that is all.
-void consoleIgnoreBrokenPipe() {}
-
+// When a key press is waiting on the console, consumes it and returns true; otherwise false at once.
 bool consoleKeyPressed() {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (input == INVALID_HANDLE_VALUE || input == nullptr) return false;
@@ -20,6 +19,11 @@ bool consoleKeyPressed() {
     if ((key == 0 || key == 0xE0) && _kbhit() != 0) _getch();
     return true;
 }
+
+}  // namespace
+
+// A Windows console pipe has no signal for a gone reader: the write fails, and that is all.
+void consoleIgnoreBrokenPipe() {}
 
 bool consoleWaitForKey(std::uint32_t milliseconds) {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);

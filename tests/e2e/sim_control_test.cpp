@@ -100,6 +100,13 @@ TEST_F(SimControl, InjectRefusesTheNextWritesOfACommand) {
     }
     EXPECT_EQ(client.command(channel, 39, generation, {1128}).error, 0u);
 
+    // With --after, the refusals begin once that many more have been served: a refusal part-way.
+    ok({"inject", "--command", "39", "--status", "45", "--after", "2"});
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(client.command(channel, 39, generation, {1128}).error, 0u) << i;
+    EXPECT_EQ(client.command(channel, 39, generation, {1128}).error, kRefused);
+    EXPECT_EQ(client.lastStatus(channel), 45u);
+    EXPECT_EQ(client.command(channel, 39, generation, {1128}).error, 0u);
+
     ok({"inject", "--command", "4096", "--status", "40"});  // a read request: its reply read fails
     EXPECT_EQ(client.readRequest(channel, 4096, 65536).error, kRefused);
     EXPECT_EQ(client.lastStatus(channel), 40u);

@@ -91,18 +91,16 @@ std::string diskNumberText(const ConfigSnapshot& snapshot, int route) {
 void printTableLine(ReportMapping& mapping, const ConfigSnapshot& snapshot, int number, int slot) {
     const SnapshotLogicalDevice& first = firstPart(snapshot.Arrays[slot]);
     const ArrayTexts t = arrayTexts(mapping, number, first);
-    char progress[32] = " ... ";
-    if (t.hasTask)
-        std::snprintf(progress, sizeof progress, "%05.2f",
-                      static_cast<double>(first.TransformPercentComplete));
+    const std::string progress =
+        t.hasTask ? progressField(static_cast<double>(first.TransformPercentComplete)) : " ... ";
     print("%2d %8s", number, first.Type);
     print(" %10s ", t.osName);
     print("%-3s ", t.systemDevice);
     print("%-9s %7s %-4s 0x%016llx %-12s %-13s %2s %2s %3s %-12s\n", first.State,
           sizeText(first.Capacity).c_str(), t.hidden ? "YES" : "NO ",
           static_cast<unsigned long long>(first.ID), t.hasTask ? first.TransformType : "no task",
-          t.hasTask ? first.TransformState : "     ...", progress, first.Cache, t.scan ? "Yes " : "No  ",
-          arrayNameField(displayText(first.DeviceName).c_str()).c_str());
+          t.hasTask ? first.TransformState : "     ...", progress.c_str(), first.Cache,
+          t.scan ? "Yes " : "No  ", arrayNameField(displayText(first.DeviceName).c_str()).c_str());
 }
 
 void printArrayBlock(ReportMapping& mapping, const ConfigSnapshot& snapshot, int number,
@@ -241,6 +239,17 @@ std::string arrayNameField(const char* deviceName) {
     }
     const int length = static_cast<int>(std::strlen(deviceName));
     return std::string(length < 32 ? (32 - length) / 2 : 0, ' ') + deviceName;
+}
+
+std::string progressField(double percent) {
+    constexpr std::size_t kWidth = 5;
+    char text[64];
+    for (const char* format : {"%05.2f", "%5.1f", "%5.0f"}) {
+        std::snprintf(text, sizeof text, format, percent);
+        if (std::strlen(text) <= kWidth) return text;
+    }
+    // No driver reports this much (its progress is counted up to 100%): say so in the column's width.
+    return "*****";
 }
 
 MemberLayout memberLayout(const SnapshotLogicalDevice& part) {

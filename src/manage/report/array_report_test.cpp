@@ -80,6 +80,19 @@ TEST_F(ArrayReport, TaskProgressScanAndUnnamedArrayInTheTable) {
     EXPECT_EQ(kTableHead + line + "array 3 is not a valid array\n", report({2, 3}, false, 0));
 }
 
+// The progress column is five characters wide whatever the driver reports, so that the cache, scan and
+// name columns after it stay in place; a completed task's 100 once took six.
+TEST_F(ArrayReport, ProgressKeepsToItsColumn) {
+    static const struct {
+        double percent;
+        const char* field;
+    } cases[] = {
+        {0.0, "00.00"},   {7.5, "07.50"},    {99.99, "99.99"},       {99.996, "100.0"}, {100.0, "100.0"},
+        {250.0, "250.0"}, {1000.0, " 1000"}, {4294967.295, "*****"}, {-1.5, "-1.50"},   {-12.3, "-12.3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.field, progressField(c.percent)) << c.percent;
+}
+
 TEST_F(ArrayReport, NameFieldCentresUpToThirtyCharacters) {
     static const struct {
         const char* name;

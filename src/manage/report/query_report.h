@@ -36,6 +36,11 @@ const char* subMemberLabel(const char* type);
 // for an array without a name (empty, "NONE" or "none").
 std::string arrayNameField(const char* deviceName);
 
+// The table's five-column progress of a task: "%05.2f" ("07.50", "99.99"); a value that would not fit,
+// such as a completed task's 100, with fewer decimals ("100.0"), so that the columns after it stay in
+// place.
+std::string progressField(double percent);
+
 // Spans and members per span of a logical device as the verbose view lists them: FirstCount spans of
 // SecondCount members, except that FirstCount members of one span are shown as one group. Negative counts
 // are taken as 0.
