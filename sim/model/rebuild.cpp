@@ -29,6 +29,11 @@ bool roomOn(const Model& model, const Disk& disk, std::uint64_t size, std::uint6
     return false;
 }
 
+bool isMember(const LogicalDevice& device, std::uint64_t diskId) {
+    return std::any_of(device.elements.begin(), device.elements.end(),
+                       [diskId](const Element& element) { return element.diskId == diskId; });
+}
+
 }  // namespace
 
 bool startRebuild(Model& model, LogicalDevice& device) {
@@ -41,7 +46,9 @@ bool startRebuild(Model& model, LogicalDevice& device) {
     for (std::uint64_t candidate : candidates) {
         Disk* spare = findDiskById(model, candidate);
         std::uint64_t offset = 0;
-        if (spare == nullptr || !usableSpare(*spare) || !roomOn(model, *spare, broken->size, &offset))
+        // Never two members of one array on a disk: a spare that already backs one is passed over.
+        if (spare == nullptr || !usableSpare(*spare) || isMember(device, spare->id) ||
+            !roomOn(model, *spare, broken->size, &offset))
             continue;
         const std::uint64_t dataShift = broken->dataOffset - broken->offset;
         broken->diskId = spare->id;

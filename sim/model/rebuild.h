@@ -11,7 +11,8 @@
 namespace sim {
 
 // Starts a rebuild of a critical array without a task onto its first dedicated spare, else the first
-// global spare, that is an online plain disk with a free stretch as large as the broken member. Posts
+// global spare, that is an online plain disk backing no member of the array, with a free stretch as large
+// as the broken member. Posts
 // the rebuild-initiated event. Returns whether a rebuild started. Does not touch the generation.
 bool startRebuild(Model& model, LogicalDevice& device);
 
