@@ -116,10 +116,12 @@ bool insertDisk(Model& model, std::uint16_t deviceRoute, DiskKind kind, std::str
     Disk fresh = replacementDisk(model, *disk, kind);
     // The members and spares the old disk was are missing now: no element or spare list names the disk
     // that takes its slot.
-    for (LogicalDevice& device : model.logicalDevices) {
-        for (Element& element : device.elements)
-            if (element.diskId == oldId) element.diskId = kNoDisk;
-        std::erase(device.dedicatedSpares, oldId);
+    for (auto* devices : {&model.logicalDevices, &model.removedArrays}) {
+        for (LogicalDevice& device : *devices) {
+            for (Element& element : device.elements)
+                if (element.diskId == oldId) element.diskId = kNoDisk;
+            std::erase(device.dedicatedSpares, oldId);
+        }
     }
     *disk = std::move(fresh);
     postEvent(model, kind == DiskKind::Unknown ? message::kUnknownDeviceInserted : message::kDeviceConnected,
