@@ -130,25 +130,31 @@ TEST_F(DiskLifecycle, FailedDiskReplacedInitialisedAndRebuilt) {
                   healthy("3", "972.8GB"),
               memberLines(sim_, 1));
 
-    expectManage({"-ev", "1"},
-                 "EV: 00001: [00] (01133) IN - Drive removed from global spare list on controller 0 channel 8. "
-                 "=END= (0)(8)(0)(0)(0)(0)(0)(0)\n"
-                 "EV: 00002: [00] (01013) CR - Drive failed on controller 0 channel 0. =END= "
-                 "(0)(0)(0)(0)(0)(0)(0)(0)\n"
-                 "EV: 00003: [00] (01015) CR - Array 1 has gone critical. =END= (1)(0)(0)(0)(0)(0)(0)(0)\n"
-                 "EV: 00004: [00] (01043) WA - Device disconnected on controller 0 channel 0. =END= "
-                 "(0)(0)(0)(0)(0)(0)(0)(0)\n"
-                 "EV: 00005: [00] (01171) IN - A new unknown device was inserted on controller 0 channel 0. "
-                 "=END= (0)(0)(0)(0)(0)(0)(0)(0)\n"
-                 "EV: 00006: [00] (01029) VL - Drive Initialized on controller 0 channel 0. =END= "
-                 "(0)(0)(0)(0)(0)(0)(0)(0)\n"
-                 "EV: 00007: [00] (01154) IN - Array 1 assigned dedicated spare on controller 0 channel 0. "
-                 "=END= (0)(0)(1)(0)(0)(0)(0)(0)\n"
-                 "EV: 00008: [00] (01139) IN - A rebuild task has been initiated for Array 1. =END= "
-                 "(1)(0)(0)(0)(0)(0)(0)(0)\n"
-                 "EV: 00009: [00] (01018) WA - A rebuild task has completed on Array 1. =END= "
-                 "(1)(0)(0)(0)(0)(0)(0)(0)\n",
-                 0);
+    const std::string firstEvent =
+        "EV: 00001: [00] (01133) IN - Drive removed from global spare list on controller 0 channel 8. "
+        "=END= (0)(8)(0)(0)(0)(0)(0)(0)\n";
+    const std::string laterEvents =
+        "EV: 00002: [00] (01013) CR - Drive failed on controller 0 channel 0. =END= "
+        "(0)(0)(0)(0)(0)(0)(0)(0)\n"
+        "EV: 00003: [00] (01015) CR - Array 1 has gone critical. =END= (1)(0)(0)(0)(0)(0)(0)(0)\n"
+        "EV: 00004: [00] (01043) WA - Device disconnected on controller 0 channel 0. =END= "
+        "(0)(0)(0)(0)(0)(0)(0)(0)\n"
+        "EV: 00005: [00] (01171) IN - A new unknown device was inserted on controller 0 channel 0. "
+        "=END= (0)(0)(0)(0)(0)(0)(0)(0)\n"
+        "EV: 00006: [00] (01029) VL - Drive Initialized on controller 0 channel 0. =END= "
+        "(0)(0)(0)(0)(0)(0)(0)(0)\n"
+        "EV: 00007: [00] (01154) IN - Array 1 assigned dedicated spare on controller 0 channel 0. "
+        "=END= (0)(0)(1)(0)(0)(0)(0)(0)\n"
+        "EV: 00008: [00] (01139) IN - A rebuild task has been initiated for Array 1. =END= "
+        "(1)(0)(0)(0)(0)(0)(0)(0)\n"
+        "EV: 00009: [00] (01018) WA - A rebuild task has completed on Array 1. =END= "
+        "(1)(0)(0)(0)(0)(0)(0)(0)\n";
+    expectManage({"-ev", "1"}, firstEvent + laterEvents, 0);
+    // -ev 0 follows the log: its first read only finds where to start, then it prints every event after
+    // that one and waits for more until it is stopped.
+    const auto following = sim_.runVezer({"-M", "-ev", "0"}, "", 5);
+    EXPECT_TRUE(following.timedOut);
+    EXPECT_EQ("\n\n" + laterEvents, following.standardOutput);
 }
 
 // A global spare (disk 9 for the RAID5) and a dedicated spare (disk 6 for the RAID1) take a failed
