@@ -14,7 +14,7 @@ constexpr char kUsage[] =
     "  rorudo-sim ctl --dir DIR VERB [ARG...]\n"
     "      dump | journal [--clear] | inject --command CODE --status S [--count N] [--after N]\n"
     "      stale [--count N] | reply --read CODE (--file FILE | --clear)\n"
-    "      disk (fail|remove|insert|smart-error) ROUTE\n"
+    "      disk (fail|remove|smart-error) ROUTE | disk insert ROUTE [--kind unknown|disk|legacy|foreign]\n"
     "      event ID [ARG...] | clock (freeze|run|advance SECONDS)\n"
     "  rorudo-sim scenario (default|largest)\n";
 

@@ -160,24 +160,53 @@ ControlResult reply(SimState& state, const Words& words, const std::vector<std::
     return {};
 }
 
+// The metadata a disk put into a slot carries, by the scenario's kind names.
+bool insertedKind(const std::string& name, DiskKind* kind) {
+    static const struct {
+        const char* name;
+        DiskKind kind;
+    } kKinds[] = {{"unknown", DiskKind::Unknown},
+                  {"disk", DiskKind::Disk},
+                  {"legacy", DiskKind::Legacy},
+                  {"foreign", DiskKind::Foreign}};
+    for (const auto& entry : kKinds) {
+        if (name == entry.name) {
+            *kind = entry.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
 ControlResult disk(SimState& state, const Words& words) {
-    if (words.size() != 3) return failure("usage: disk (fail|remove|insert|smart-error) ROUTE");
-    std::uint32_t route = 0;
-    if (!parseNumber(words[2], &route) || route > 0xFFFF)
-        return failure("\"" + words[2] + "\" is not a disk route");
-    auto route16 = static_cast<std::uint16_t>(route);
+    static const char* const kUsage =
+        "usage: disk (fail|remove|smart-error) ROUTE | disk insert ROUTE [--kind unknown|disk|legacy|foreign]";
+    std::map<std::string, std::string> options;
+    Words positional;
     std::string error;
+    if (!parseOptions(words, 1, {}, &options, &positional, &error)) return failure(error);
+    if (positional.size() != 2) return failure(kUsage);
+    const std::string& action = positional[0];
+    DiskKind kind = DiskKind::Unknown;
+    for (const auto& [name, value] : options) {
+        if (name != "--kind" || action != "insert") return failure(kUsage);
+        if (!insertedKind(value, &kind)) return failure("unknown disk kind \"" + value + "\"");
+    }
+    std::uint32_t route = 0;
+    if (!parseNumber(positional[1], &route) || route > 0xFFFF)
+        return failure("\"" + positional[1] + "\" is not a disk route");
+    auto route16 = static_cast<std::uint16_t>(route);
     bool done = false;
-    if (words[1] == "fail") {
+    if (action == "fail") {
         done = failDisk(state.model, route16, &error);
-    } else if (words[1] == "remove") {
+    } else if (action == "remove") {
         done = removeDisk(state.model, route16, &error);
-    } else if (words[1] == "insert") {
-        done = insertDisk(state.model, route16, &error);
-    } else if (words[1] == "smart-error") {
+    } else if (action == "insert") {
+        done = insertDisk(state.model, route16, kind, &error);
+    } else if (action == "smart-error") {
         done = smartErrorDisk(state.model, route16, &error);
     } else {
-        return failure("unknown disk action \"" + words[1] + "\"");
+        return failure("unknown disk action \"" + action + "\"");
     }
     return done ? ControlResult{} : failure(error);
 }

@@ -134,6 +134,8 @@ constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 
 }  // namespace
 
+using Fingerprint = std::tuple<std::uint64_t, std::size_t, bool, double, std::vector<std::uint32_t>, bool>;
+
 struct Server::Impl {
     SimState& state;
     std::string dir;
@@ -145,13 +147,20 @@ struct Server::Impl {
     std::chrono::steady_clock::time_point spinUntil{};  // see pollBriefly
     std::map<int, Connection> connections;
     std::vector<std::uint8_t> chunk = std::vector<std::uint8_t>(kReadChunk);  // the loop's read buffer
-    std::tuple<std::uint64_t, std::size_t, bool, bool> savedFingerprint{};
+    Fingerprint savedFingerprint{};
     std::vector<std::pair<int, std::function<bool()>>> watched;  // further descriptors served in the loop
 
     Impl(SimState& s, std::string d, std::string f) : state(s), dir(std::move(d)), stateFile(std::move(f)) {}
 
-    std::tuple<std::uint64_t, std::size_t, bool, bool> fingerprint() const {
-        return {state.model.generation, state.model.events.size(), state.model.clock.frozen,
+    // What a saved state must follow: every configuration change and event, a step of the frozen clock,
+    // and each whole percent a task moves (so a restart carries on a rebuild about where it was).
+    Fingerprint fingerprint() const {
+        const Model& model = state.model;
+        std::vector<std::uint32_t> percents;
+        for (const LogicalDevice& device : model.logicalDevices)
+            percents.push_back(static_cast<std::uint32_t>(device.task.progress / 1000.0));
+        return {model.generation, model.events.size(), model.clock.frozen,
+                model.clock.frozen ? model.clock.seconds : 0.0, std::move(percents),
                 state.engine.vanished()};
     }
 

@@ -1,7 +1,7 @@
 #include "manage/spare_ops.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "api/logical_device_requests.h"
 #include "api/physical_device_requests.h"
@@ -26,28 +26,18 @@ const char* arrayRouteName(const ConfigSnapshot& snapshot, int slot) {
     return firstPart(snapshot.Arrays[slot]).Name;
 }
 
-bool failedElement(const SnapshotElement& element) {
-    return std::strncmp(element.Error, "Fail", 4) == 0;
-}
-
-// A disk may serve as dedicated spare of an array of several members per span only when it is at least as
-// large as the smallest healthy member disk. Both sizes are compared in sectors.
+// A disk may serve as dedicated spare of an array of several members per span only when it can hold the
+// largest extent the array uses on any member disk: that is what a rebuild writes onto it. The members'
+// whole disks do not matter (an array may use only part of them). Sizes are compared in sectors.
 bool largeEnoughForArray(const ConfigSnapshot& snapshot, int slot, int spareIndex) {
     const SnapshotArray& array = snapshot.Arrays[slot];
-    bool anyMember = false;
-    std::uint64_t smallest = 0;
+    std::uint64_t largestExtent = 0;
     for (int p = 0; p < partCount(array); ++p) {
         const SnapshotLogicalDevice& part = array.Parts[p];
-        for (int e = 0; e < memberElementCount(part); ++e) {
-            if (failedElement(part.Elements[e])) continue;
-            const int member = findUsableDisk(snapshot, part.Elements[e].DeviceRoute);
-            if (member < 0) continue;
-            const std::uint64_t capacity = snapshot.Disks[member].Capacity;
-            if (!anyMember || capacity < smallest) smallest = capacity;
-            anyMember = true;
-        }
+        for (int e = 0; e < memberElementCount(part); ++e)
+            largestExtent = std::max(largestExtent, part.Elements[e].Size);
     }
-    return !anyMember || snapshot.Disks[spareIndex].Capacity >= smallest;
+    return snapshot.Disks[spareIndex].Capacity >= largestExtent;
 }
 
 // The checks of one array of "-as"; fills slots with the disks' names. True when every disk passed.
