@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/platform.h"
 
@@ -49,6 +50,16 @@ void fileClose(File* file) {
     if (file == nullptr) return;
     close(file->descriptor);
     delete file;
+}
+
+bool fileReplace(const char* from, const char* to) {
+    if (from == nullptr || to == nullptr) return false;
+    return std::rename(from, to) == 0;
+}
+
+bool fileRemove(const char* name) {
+    if (name == nullptr) return false;
+    return unlink(name) == 0;
 }
 
 }  // namespace platform

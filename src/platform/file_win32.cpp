@@ -49,4 +49,21 @@ void fileClose(File* file) {
     delete file;
 }
 
+bool fileReplace(const char* from, const char* to) {
+    if (from == nullptr || to == nullptr) return false;
+    // A reader that has the old file open without delete sharing holds the name for a moment: try again
+    // a few times before giving up.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        if (GetLastError() != ERROR_ACCESS_DENIED && GetLastError() != ERROR_SHARING_VIOLATION) return false;
+        Sleep(10);
+    }
+    return false;
+}
+
+bool fileRemove(const char* name) {
+    if (name == nullptr) return false;
+    return DeleteFileA(name) != 0;
+}
+
 }  // namespace platform

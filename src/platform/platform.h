@@ -74,6 +74,9 @@ std::uint64_t monotonicMilliseconds();
 
 void sleepMilliseconds(std::uint32_t milliseconds);
 
+// This process's id, for names of temporary files no other run of the tool uses at the same time.
+std::uint32_t processId();
+
 // ---------------------------------------------------------------------------------------------------------
 // Files (plain files by name; devices are below)
 // ---------------------------------------------------------------------------------------------------------
@@ -96,6 +99,13 @@ enum class FileMode {
 
 // Closes and releases file; nullptr is ignored.
 void fileClose(File* file);
+
+// Renames the file from to the name to, in the same folder, replacing a file of that name in one step:
+// a reader opening to sees the old file or the new one, whole. Returns false on failure (from is left).
+[[nodiscard]] bool fileReplace(const char* from, const char* to);
+
+// Removes the file name; false on failure.
+bool fileRemove(const char* name);
 
 // ---------------------------------------------------------------------------------------------------------
 // Devices: open by Windows-style name, completion-routine transfers, device control

@@ -65,4 +65,8 @@ bool computerName(char* buffer, std::size_t capacity) {
     return true;
 }
 
+std::uint32_t processId() {
+    return static_cast<std::uint32_t>(getpid());
+}
+
 }  // namespace platform

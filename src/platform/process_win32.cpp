@@ -84,4 +84,8 @@ bool computerName(char* buffer, std::size_t capacity) {
     return true;
 }
 
+std::uint32_t processId() {
+    return static_cast<std::uint32_t>(GetCurrentProcessId());
+}
+
 }  // namespace platform
