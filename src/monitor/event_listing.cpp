@@ -3,10 +3,51 @@
 #include <array>
 
 #include "channel/kx_status.h"
+#include "channel/group_record.h"
+#include "frontend/json_run.h"
 #include "frontend/output.h"
+#include "monitor/event_json.h"
 #include "monitor/user_messages.h"
 
+namespace {
+
+// A JSON run: n > 0 adds the group's stored events from n to the run's document; n = 0 prints each new
+// event as a document line of its own as it comes, since the listing never ends.
+int getEventsJson(const ManageRequest& request) {
+    const std::uint32_t group = request.group != nullptr ? request.group->number : 0u;
+    std::uint32_t sequence = static_cast<std::uint32_t>(request.number);
+    const bool follow = sequence == 0;
+    KX_UserMessage message;
+    if (follow) {
+        (void)KX_ApiReadUserMessage(request.group, &sequence, false, &message);
+        while (KX_ApiReadUserMessage(request.group, &sequence, true, &message) == KX_STS_VALID_USER_MESSAGE) {
+            JsonWriter json;
+            json.beginObject();
+            json.key("schema").string(kEventSchema);
+            json.key("group").number(group);
+            json.key("event");
+            writeEventJson(json, message, platform::localTimeNow());
+            json.endObject();
+            (void)printDocument(json.text() + "\n");
+        }
+        return 1;
+    }
+    JsonWriter json;
+    json.beginObject();
+    json.key("group").number(group);
+    json.key("events").beginArray();
+    while (KX_ApiReadUserMessage(request.group, &sequence, false, &message) == KX_STS_VALID_USER_MESSAGE)
+        writeEventJson(json, message, platform::localTimeNow());
+    json.endArray();
+    json.endObject();
+    addJsonGroup(kEventsSchema, json.text());
+    return 1;
+}
+
+}  // namespace
+
 int getEvents(const ManageRequest& request) {
+    if (jsonRun()) return getEventsJson(request);
     static std::array<wchar_t, kEventLineCapacity> line{};
     static std::array<char, kEventLineUtf8Capacity> text{};
     const auto language = static_cast<std::uint32_t>(request.language);
