@@ -20,8 +20,9 @@ JsonRunState& state() {
     return instance;
 }
 
-bool isBlank(char c) {
-    return c == '\n' || c == '\r' || c == ' ' || c == '\t';
+// The blank lines around the messages (the run's opening "\n\n" above all); blanks inside a line are text.
+bool isLineEnd(char c) {
+    return c == '\n' || c == '\r';
 }
 
 }  // namespace
@@ -54,8 +55,8 @@ std::string keptMessageText() {
     const std::string& kept = collectedOutput();
     std::size_t begin = 0;
     std::size_t end = kept.size();
-    while (begin < end && isBlank(kept[begin])) ++begin;
-    while (end > begin && isBlank(kept[end - 1])) --end;
+    while (begin < end && isLineEnd(kept[begin])) ++begin;
+    while (end > begin && isLineEnd(kept[end - 1])) --end;
     return kept.substr(begin, end - begin);
 }
 

@@ -28,6 +28,6 @@ void expectJsonResultArrays();
 // report or arrays, a run that did not succeed prints the error document with the messages it kept.
 std::string jsonRunDocument(bool succeeded);
 
-// The messages kept in a JSON run without the blank lines around them: the text of the error and message
+// The messages kept in a JSON run without the line ends before and after them: the text of the error and message
 // documents.
 std::string keptMessageText();
