@@ -204,6 +204,7 @@ TEST(Health, StatusFollowsTheArrays) {
         words.push_back("--health");
         return sim.runVezer(words).exitStatus;
     };
+    ASSERT_EQ(0, sim.ctl({"clock", "freeze"}).exitStatus);  // the rebuild below stays where it is
     EXPECT_EQ(0, status({"-M", "-qa"}));
     EXPECT_EQ(1, status({"-M", "-q"}));
     ASSERT_EQ(0, sim.ctl({"disk", "fail", "2"}).exitStatus);  // array 1: critical, rebuilding
