@@ -1,6 +1,7 @@
 // "-M -qa --json" end to end: on the default, largest, degraded and 64-disk systems the report validates
 // against docs/schemas/report.schema.json with a real validator, and its values are the simulated
-// driver's model as `ctl dump` gives it: sizes in bytes, states, members, spares and tasks.
+// driver's model as `ctl dump` gives it: sizes in bytes, states, members, spares and tasks. The systems'
+// other documents (SMART, statistics, events, a refusal) validate against theirs.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -206,6 +207,28 @@ void expectReportMatchesModel(const Simulator& sim) {
     expectArraysMatch(model, group);
 }
 
+// The system's other documents validate too: its SMART data of every disk, its statistics, its events
+// (one raised first, so that the list is not empty) and a refusal's result.
+void expectOtherDocumentsValidate(const Simulator& sim) {
+    ASSERT_EQ(0, sim.ctl({"event", "1015", "1"}).exitStatus);
+    static const struct {
+        std::vector<std::string> words;
+        const char* schema;
+        int exitStatus;
+    } cases[] = {
+        {{"-M", "-sg", "-d", "*", "-l", "*", "--json"}, "smart.schema.json", 0},
+        {{"-M", "-sg", "-d", "*", "-at", "--json"}, "smart.schema.json", 0},
+        {{"-M", "-gs", "--json"}, "statistics.schema.json", 0},
+        {{"-M", "-ev", "1", "--json"}, "events.schema.json", 0},
+        {{"-M", "-q", "--json"}, "result.schema.json", 1},
+    };
+    for (const auto& c : cases) {
+        const auto result = sim.runVezer(c.words);
+        EXPECT_EQ(c.exitStatus, result.exitStatus) << testsupport::commandLine(c.words) << result.standardOutput;
+        EXPECT_TRUE(testsupport::matchesSchema(result.standardOutput, c.schema)) << testsupport::commandLine(c.words);
+    }
+}
+
 json scenarioDisk(int route) {
     char serial[24];
     std::snprintf(serial, sizeof serial, "WX41A10000%02d", route);
@@ -242,6 +265,7 @@ TEST(JsonReport, DefaultSystem) {
     Simulator sim(testsupport::defaultSimulatorOptions());
     ASSERT_TRUE(sim.ready()) << sim.startError();
     expectReportMatchesModel(sim);
+    expectOtherDocumentsValidate(sim);
     // The OS columns: the system mirror is the second drive and holds the system volume.
     const json report = json::parse(sim.runVezer({"-M", "-qa", "--json"}).standardOutput);
     const json& system = report.at("groups")[0].at("arrays")[1];
@@ -257,6 +281,7 @@ TEST(JsonReport, LargestSystem) {
     Simulator sim(testsupport::defaultSimulatorOptions(scenario));
     ASSERT_TRUE(sim.ready()) << sim.startError();
     expectReportMatchesModel(sim);
+    expectOtherDocumentsValidate(sim);
 }
 
 // A failed member: its array is critical and rebuilds onto the global spare.
@@ -265,6 +290,7 @@ TEST(JsonReport, DegradedSystem) {
     ASSERT_TRUE(sim.ready()) << sim.startError();
     ASSERT_EQ(0, sim.ctl({"disk", "fail", "2"}).exitStatus);
     expectReportMatchesModel(sim);
+    expectOtherDocumentsValidate(sim);
     const json report = json::parse(sim.runVezer({"-M", "-qa", "--json"}).standardOutput);
     const json& data = report.at("groups")[0].at("arrays")[0];
     EXPECT_EQ("CRITICAL", data.at("state"));
@@ -278,6 +304,7 @@ TEST(JsonReport, SixtyFourDisks) {
     Simulator sim(testsupport::defaultSimulatorOptions(file));
     ASSERT_TRUE(sim.ready()) << sim.startError();
     expectReportMatchesModel(sim);
+    expectOtherDocumentsValidate(sim);
     const json report = json::parse(sim.runVezer({"-M", "-qa", "--json"}).standardOutput);
     const json& group = report.at("groups")[0];
     EXPECT_EQ(64u, group.at("disks").size());
