@@ -1,5 +1,6 @@
 #include "frontend/metrics_report.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -202,11 +203,14 @@ bool writeRunMetrics() {
     return writeFileAtomically(run.path, run.metrics.text());
 }
 
-void writeFollowMetrics(const SelectedGroupList& groups, ConfigSnapshot* scratch) {
+void writeFollowMetrics(const SelectedGroupList& groups) {
     MetricsRunState& run = runState();
-    if (!run.on || scratch == nullptr) return;
+    if (!run.on) return;
+    // Follow mode keeps the command's snapshot for itself; the metrics load each group into their own.
+    static std::unique_ptr<ConfigSnapshot> scratch;
+    if (!scratch) scratch = std::make_unique<ConfigSnapshot>();
     run.writtenByFollow = true;
-    const bool written = writeGroupsMetrics(run.path, groups, scratch);
+    const bool written = writeGroupsMetrics(run.path, groups, scratch.get());
     // Once per failure, not once per poll: a folder that stays unwritable would fill the console.
     if (!written && !run.followWriteFailed) print("unable to write metrics file \"%s\"\n", run.path.c_str());
     run.followWriteFailed = !written;

@@ -49,6 +49,6 @@ void endRunGroupMetrics(const KX_GroupRecord* group);
 [[nodiscard]] bool writeRunMetrics();
 
 // Follow mode, once per poll cycle: in a "--metrics" run, writes the metrics of the groups (as
-// writeGroupsMetrics, scratch holding each group's snapshot in turn); prints "unable to write metrics file
-// ..." when a write fails after one that did not. Does nothing in other runs.
-void writeFollowMetrics(const SelectedGroupList& groups, ConfigSnapshot* scratch);
+// writeGroupsMetrics, into a snapshot of its own taken on the first call); prints "unable to write
+// metrics file ..." when a write fails after one that did not. Does nothing in other runs.
+void writeFollowMetrics(const SelectedGroupList& groups);

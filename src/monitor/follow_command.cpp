@@ -38,11 +38,8 @@ void printSettings(const FollowSettings& settings) {
 
 class Monitor {
   public:
-    Monitor(const FollowSettings& settings, const SelectedGroupList& groups, ConfigSnapshot* snapshot)
-        : settings_(settings),
-          groups_(groups),
-          snapshot_(snapshot),
-          subject_(settings.mailOn() ? mailSubject() : std::string()) {
+    Monitor(const FollowSettings& settings, const SelectedGroupList& groups)
+        : settings_(settings), groups_(groups), subject_(settings.mailOn() ? mailSubject() : std::string()) {
         for (std::uint32_t& sequence : sequences_) sequence = settings.startSequence;
     }
 
@@ -51,7 +48,7 @@ class Monitor {
         for (;;) {
             for (int i = 0; i < groups_.count; ++i) pollGroup(i);
             if (!mailBody_.empty()) sendBody();
-            writeFollowMetrics(groups_, snapshot_);  // "--metrics": the file, once per poll cycle
+            writeFollowMetrics(groups_);  // "--metrics": the file, once per poll cycle
             if (sleepUnlessKey()) return 1;
         }
     }
@@ -115,7 +112,6 @@ class Monitor {
 
     const FollowSettings& settings_;
     const SelectedGroupList& groups_;
-    ConfigSnapshot* snapshot_;  // room for one group's snapshot at a time, for the metrics
     std::string subject_;
     std::string mailBody_;
     std::uint32_t sequences_[SelectedGroupList::kCapacity] = {};
@@ -152,6 +148,6 @@ int followCommand(const CommandContext& context, std::int32_t count, const char*
     print("delay_time: %d, seqnum: %u, language_index: %d\n", settings.delay, settings.startSequence,
           settings.language);
     if (context.groups == nullptr || context.groups->count == 0) return 0;
-    Monitor monitor(settings, *context.groups, context.snapshot);
+    Monitor monitor(settings, *context.groups);
     return monitor.run();
 }
