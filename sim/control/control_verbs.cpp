@@ -119,6 +119,27 @@ ControlResult stale(SimState& state, const Words& words) {
     return {};
 }
 
+ControlResult vanish(SimState& state, const Words& words) {
+    std::map<std::string, std::string> options;
+    Words positional;
+    std::string error;
+    if (!parseOptions(words, 1, {}, &options, &positional, &error)) return failure(error);
+    if (!positional.empty()) return failure("unexpected word \"" + positional[0] + "\"");
+    if (options.count("--count") != 0 && options.count("--after") == 0)
+        return failure("vanish takes --count only with --after CODE");
+    std::uint32_t code = 0, count = 0;
+    if (!numberOption(options, "--after", 0, &code, &error) ||
+        !numberOption(options, "--count", 1, &count, &error))
+        return failure(error);
+    if (options.count("--after") == 0) {
+        state.engine.vanishNow();
+    } else {
+        if (count == 0) return failure("--count must be at least 1");
+        state.engine.vanishAfter(code, count);
+    }
+    return {};
+}
+
 ControlResult reply(SimState& state, const Words& words, const std::vector<std::uint8_t>& fileBytes) {
     std::map<std::string, std::string> options;
     Words positional;
@@ -224,6 +245,7 @@ ControlResult runControlVerb(SimState& state, const Words& words,
     if (verb == "journal") return journal(state, words);
     if (verb == "inject") return inject(state, words);
     if (verb == "stale") return stale(state, words);
+    if (verb == "vanish") return vanish(state, words);
     if (verb == "reply") return reply(state, words, fileBytes);
     if (verb == "disk") return disk(state, words);
     if (verb == "event") return event(state, words);

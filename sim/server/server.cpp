@@ -31,6 +31,7 @@
 #include "control/control_verbs.h"
 #include "model/model_json.h"
 #include "oshost/host_files.h"
+#include "oshost/os_devices.h"
 #include "server/frame_reader.h"
 #include "shared/device_frame.h"
 #include "wire/device_names.h"
@@ -144,13 +145,14 @@ struct Server::Impl {
     std::chrono::steady_clock::time_point spinUntil{};  // see pollBriefly
     std::map<int, Connection> connections;
     std::vector<std::uint8_t> chunk = std::vector<std::uint8_t>(kReadChunk);  // the loop's read buffer
-    std::tuple<std::uint64_t, std::size_t, bool> savedFingerprint{};
+    std::tuple<std::uint64_t, std::size_t, bool, bool> savedFingerprint{};
     std::vector<std::pair<int, std::function<bool()>>> watched;  // further descriptors served in the loop
 
     Impl(SimState& s, std::string d, std::string f) : state(s), dir(std::move(d)), stateFile(std::move(f)) {}
 
-    std::tuple<std::uint64_t, std::size_t, bool> fingerprint() const {
-        return {state.model.generation, state.model.events.size(), state.model.clock.frozen};
+    std::tuple<std::uint64_t, std::size_t, bool, bool> fingerprint() const {
+        return {state.model.generation, state.model.events.size(), state.model.clock.frozen,
+                state.engine.vanished()};
     }
 
     bool addListener(const std::string& name, std::string* error) {
@@ -173,7 +175,9 @@ struct Server::Impl {
         std::string hostError;
         if (!writeHostFiles(state.model, dir, &hostError))
             std::fprintf(stderr, "rorudo-sim: %s\n", hostError.c_str());
-        std::set<std::string> wanted = deviceNames(state.model);
+        // A driver that stopped answering leaves only the host's own devices.
+        std::set<std::string> wanted =
+            state.engine.vanished() ? osDeviceNames(state.model) : deviceNames(state.model);
         std::vector<std::string> gone;
         for (const auto& [name, listener] : listeners)
             if (name != kControlSocketName && wanted.count(name) == 0) gone.push_back(name);

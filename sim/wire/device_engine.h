@@ -50,6 +50,13 @@ class DeviceEngine {
     }
     void clearReply(std::uint32_t readCode) { replies_.erase(readCode); }
 
+    // The driver stops answering: its devices go away (no new open succeeds), at once or once count more
+    // requests of command or read code code were served. Connections already open are still served, so a
+    // client sees the driver gone at its next open.
+    void vanishNow() { vanished_ = true; }
+    void vanishAfter(std::uint32_t code, std::uint32_t count);
+    bool vanished() const { return vanished_; }
+
     Journal& journal() { return journal_; }
 
     // True once since the last call when a request changed the model (the generation or the event log).
@@ -75,6 +82,7 @@ class DeviceEngine {
     void readRequest(const std::string& device, Channel& channel, const std::vector<std::uint8_t>& block);
     std::uint32_t commandWrite(const std::string& device, const std::vector<std::uint8_t>& block);
     bool takeInjection(std::uint32_t code, std::uint32_t* status);
+    void countTowardsVanishing(std::uint32_t code);
 
     Model& model_;
     std::map<std::uint32_t, Channel> channels_;
@@ -84,6 +92,9 @@ class DeviceEngine {
     std::map<std::uint32_t, std::vector<std::uint8_t>> replies_;
     Journal journal_;
     bool changed_ = false;
+    bool vanished_ = false;
+    std::uint32_t vanishCode_ = 0;
+    std::uint32_t vanishCount_ = 0;  // requests of vanishCode_ still served; 0: not armed
 };
 
 }  // namespace sim

@@ -8,6 +8,7 @@
 #include "channel/kx_status.h"
 #include "config/snapshot.h"
 #include "frontend/output.h"
+#include "frontend/request_failure.h"
 #include "frontend/route_slots.h"
 #include "frontend/snapshot_queries.h"
 
@@ -42,16 +43,19 @@ int initializeDisks(const ManageRequest& request, bool clearMetadata) {
     }
     const ConfigSnapshot& snapshot = *request.snapshot;
     bool anyDone = false;
+    bool anyNotDone = false;  // a disk asked for was refused or not initialised: the command fails
     for (int i = 0; i < request.diskCount; ++i) {
         const int disk = request.disks[i];
         if (lookupDisk(snapshot, disk) < 0) {
             print("disk %d not found\n", disk);
             print("disk %d not present or valid\n", disk);
+            anyNotDone = true;
             continue;
         }
         const int index = findUsableDisk(snapshot, disk);
         if (index < 0) {
             print("disk %d not present or valid\n", disk);
+            anyNotDone = true;
             continue;
         }
         const int array = arrayUsingDisk(snapshot, disk);
@@ -66,18 +70,31 @@ int initializeDisks(const ManageRequest& request, bool clearMetadata) {
                     "Disk %d is part of array %d, any mounted files systems must be unmounted and\nthe array "
                     "deleted before this disk can be initialized.\n\n",
                     disk, array);
+            anyNotDone = true;
             continue;
         }
         print("initializing disk %d\n", disk);
         KX_RouteSlot slot[1];
         putRouteName(slot[0], snapshot.Disks[index].Name);
-        if (KX_ApiInitializePhysicalDevice(request.group, 1, slot, clearMetadata ? 1 : 0, 1) ==
-            KX_STS_SUCCESS)
+        const std::uint32_t status =
+            KX_ApiInitializePhysicalDevice(request.group, 1, slot, clearMetadata ? 1 : 0, 1);
+        if (status == KX_STS_SUCCESS) {
             anyDone = true;
+        } else {
+            anyNotDone = true;
+            // A refused initialisation prints nothing of its own; a driver that stopped answering does.
+            if (driverStoppedAnswering(status)) {
+                print("%s", kDriverStoppedMessage);
+                return 0;
+            }
+        }
     }
     if (!anyDone) return 0;
-    if (clearMetadata && KX_ApiRescan(request.group, 0, 1) != KX_STS_SUCCESS) print("rescan failure\n");
-    return 1;
+    if (clearMetadata) {
+        const std::uint32_t rescan = KX_ApiRescan(request.group, 0, 1);
+        if (rescan != KX_STS_SUCCESS) printRequestFailure(rescan, "rescan failure\n");
+    }
+    return anyNotDone ? 0 : 1;
 }
 
 int initializeDisk(const ManageRequest& request) {

@@ -12,6 +12,7 @@
 #include "frontend/number_lists.h"
 #include "frontend/option_table.h"
 #include "frontend/output.h"
+#include "frontend/request_failure.h"
 #include "frontend/snapshot_load.h"
 #include "frontend/snapshot_queries.h"
 
@@ -33,7 +34,12 @@ const OptionEntry kSplitOptions[] = {
     {"-def", "--default", kOptionDefault,
      "Split an array using the default settings, no disks need be\n%s specified"},
 };
+
+}  // namespace
+
 const OptionTable kSplitOptionTable = makeOptionTable(kSplitOptions, kOptionUnknown);
+
+namespace {
 
 constexpr int kMaxDisks = 64;
 constexpr int kNoArray = 65535;
@@ -225,7 +231,7 @@ int splitOnGroup(const CommandContext& context, const SplitRequest& r) {
                     : KX_ApiSplitLogicalDevice(context.group, r.name, LD_TYPE_STRIPE_MIRROR, m, legs,
                                                m / legs, selection.names, r.hide, 1);
     if (status != KX_STS_SUCCESS) {
-        print("error splitting array, check arguments\n");
+        printRequestFailure(status, "error splitting array, check arguments\n");
         return 0;
     }
     // The new array needs the operating system to see it; the rescan's own result does not matter here.

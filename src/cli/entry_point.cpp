@@ -91,7 +91,8 @@ RunOutcome runCommand(ArgumentVector& args, const MachineOptions& machine) {
     }
     if (tally.succeeded > 0 && tally.failed > 0)
         print("the command was successful on some controller groups\n");
-    return {tally.succeeded > 0 ? 0 : 1, tally.failed > 0};
+    // The command was asked for on every selected group: it is done only when it was done on each.
+    return {tally.succeeded > 0 && tally.failed == 0 ? 0 : 1, tally.failed > 0};
 }
 
 // After the command: the metrics file, the JSON document, the log file, and the exit status ("--health"

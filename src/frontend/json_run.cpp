@@ -64,19 +64,23 @@ std::string jsonRunDocument(bool succeeded) {
     const JsonRunState& run = state();
     JsonWriter json;
     json.beginObject();
-    if (!run.groups.empty()) {
+    if (!succeeded) {
+        // A run that failed on any group is a failure, whatever the other groups gave.
+        json.key("schema").string("vezer.result/1");
+        json.key("error").string(keptMessageText());
+    } else if (!run.groups.empty()) {
         json.key("schema").string(run.schema);
         json.key("groups").beginArray();
         for (const std::string& group : run.groups) json.raw(group);
         json.endArray();
-    } else if (succeeded && run.listsArrays) {
+    } else if (run.listsArrays) {
         json.key("schema").string("vezer.result/1");
         json.key("arrays").beginArray();
         for (const int number : run.arrays) json.number(static_cast<std::int64_t>(number));
         json.endArray();
     } else {
         json.key("schema").string("vezer.result/1");
-        json.key(succeeded ? "message" : "error").string(keptMessageText());
+        json.key("message").string(keptMessageText());
     }
     json.endObject();
     return json.text() + "\n";

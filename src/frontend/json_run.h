@@ -24,8 +24,8 @@ void addJsonResultArray(int number);
 // none it could name.
 void expectJsonResultArrays();
 
-// The run's document, one line and a line end. succeeded is whether the run's exit status is 0: without a
-// report or arrays, a run that did not succeed prints the error document with the messages it kept.
+// The run's document, one line and a line end. succeeded is whether the run's exit status is 0: a run that
+// did not succeed prints the error document with the messages it kept, whatever its groups added.
 std::string jsonRunDocument(bool succeeded);
 
 // The messages kept in a JSON run without the line ends before and after them: the text of the error and message

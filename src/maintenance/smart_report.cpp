@@ -4,12 +4,14 @@
 #include <memory>
 
 #include "api/physical_device_buffer.h"
+#include "api/status_names.h"
+#include "channel/group_record.h"
 #include "channel/kx_status.h"
 #include "channel/tracked_block.h"
 #include "config/snapshot.h"
-#include "channel/group_record.h"
 #include "frontend/json_run.h"
 #include "frontend/output.h"
+#include "frontend/request_failure.h"
 #include "frontend/snapshot_queries.h"
 #include "maintenance/smart_format.h"
 #include "maintenance/smart_json.h"
@@ -66,6 +68,7 @@ int smartReport(const ManageRequest& request) {
     }
 
     const ConfigSnapshot& snapshot = *request.snapshot;
+    int result = 1;
     // A JSON run builds the document beside the text, which goes to the kept messages.
     std::unique_ptr<SmartJson> json;
     if (jsonRun()) json = std::make_unique<SmartJson>(request.group != nullptr ? request.group->number : 0u);
@@ -93,9 +96,11 @@ int smartReport(const ManageRequest& request) {
             }
             continue;
         }
-        print("\n+++++++++++\n");
-        print("+ Disk%3d +\n", number);
-        print("+++++++++++\n");
+        if (!json) {
+            print("\n+++++++++++\n");
+            print("+ Disk%3d +\n", number);
+            print("+++++++++++\n");
+        }
 
         KX_RouteSlot name = {};
         std::strncpy(name, disk.Name, sizeof name - 1);
@@ -108,9 +113,14 @@ int smartReport(const ManageRequest& request) {
             const std::uint32_t status = KX_ApiManagePhysicalDeviceBuf(
                 request.group, 1, &name, 0, KX_DISK_OP_SMART_FIRST + static_cast<std::uint32_t>(report),
                 reply, static_cast<std::uint32_t>(kSmartReplySize), 1);
-            // A disk that cannot answer one page is not asked for the others.
+            // A disk that cannot answer one page is not asked for the others; the report asked for was not
+            // given, so the command fails.
             if (status != KX_STS_SUCCESS) {
+                printRequestFailure(status, "error reading SMART data of disk %d: %s (%u)\n", number,
+                                    KX_StatusText(status), static_cast<unsigned>(status));
+                if (driverStoppedAnswering(status)) return 0;
                 if (json) json->failedReport(report, status);
+                result = 0;
                 break;
             }
             if (json) {
@@ -122,5 +132,5 @@ int smartReport(const ManageRequest& request) {
         if (json) json->endDisk();
     }
     if (json) addJsonGroup(kSmartSchema, json->finish());
-    return 1;
+    return result;
 }

@@ -369,13 +369,15 @@ TEST_F(SmartReport, DisksWithoutPagesAndSkippedDisks) {
         result.standardOutput);
 }
 
-// A refused request skips the disk's remaining logs silently; the report still succeeds.
+// A refused request skips the disk's remaining logs; the report says so and fails, for a log asked for was
+// not given.
 TEST_F(SmartReport, RefusedRequestSkipsTheRestOfTheDisk) {
     ASSERT_TRUE(sim_.ready()) << sim_.startError();
     ASSERT_EQ(0, sim_.ctl({"inject", "--command", "29", "--status", "25"}).exitStatus);
     const auto result = sim_.runVezer({"-M", "-sg", "-d", "2", "-l", "0", "1"});
-    EXPECT_EQ(0, result.exitStatus);
-    EXPECT_EQ("\n\n" + banner(2), result.standardOutput);
+    EXPECT_EQ(1, result.exitStatus);
+    EXPECT_EQ("\n\n" + banner(2) + "error reading SMART data of disk 2: KX_STS_IO_ERROR (25)\n",
+              result.standardOutput);
 }
 
 }  // namespace

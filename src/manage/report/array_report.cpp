@@ -230,7 +230,7 @@ int arrayReport(const ManageRequest& request) {
     const ConfigSnapshot& snapshot = *request.snapshot;
     if (snapshot.ArrayCount == 0) {
         print("\n<no arrays present>\n");
-        return 1;
+        return 0;  // the arrays asked for are not there
     }
     print("\n<ARRAY LIST>\n");
     if (request.verbose) {
@@ -247,11 +247,13 @@ int arrayReport(const ManageRequest& request) {
             "---- -------------------------------\n");
     }
     ReportMapping mapping(request.group);
+    int result = 1;
     for (int i = 0; i < requested; ++i) {
         const int number = request.arrays[i];
         const int slot = findArray(snapshot, number);
         if (slot < 0) {
             print("array %d is not a valid array\n", number);
+            result = 0;
             continue;
         }
         if (request.verbose) {
@@ -260,5 +262,5 @@ int arrayReport(const ManageRequest& request) {
             printTableLine(mapping, snapshot, number, slot);
         }
     }
-    return 1;
+    return result;
 }

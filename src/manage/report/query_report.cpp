@@ -37,10 +37,12 @@ int queryReport(const ManageRequest& request) {
         return 1;
     }
     versionsBlock();
-    if (request.controllerCount > 0) controllerReport(request);
-    if (request.diskCount > 0) diskReport(request);
+    // Every list is printed; a number that names nothing fails the query all the same.
+    int result = 1;
+    if (request.controllerCount > 0 && controllerReport(request) == 0) result = 0;
+    if (request.diskCount > 0 && diskReport(request) == 0) result = 0;
     const ConfigSnapshot& snapshot = *request.snapshot;
     if (snapshot.SepCount != 0) sepReport(snapshot);
-    if (request.arrayCount > 0) arrayReport(request);
-    return 1;
+    if (request.arrayCount > 0 && arrayReport(request) == 0) result = 0;
+    return result;
 }

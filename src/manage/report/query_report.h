@@ -11,11 +11,12 @@
 #include "frontend/manage_request.h"
 
 // Prints the report. Returns 0 after "no controllers, arrays, or disks supplied try -qa instead\n" when
-// the request names nothing, else 1.
+// the request names nothing, and when a number of the request names nothing; else 1.
 [[nodiscard]] int queryReport(const ManageRequest& request);
 
-// The sections, each returning 1. The controller, disk and array lists print for the numbers of the
-// request in the order given; the SEP list prints every SEP of the snapshot.
+// The sections. The controller, disk and array lists print for the numbers of the request in the order
+// given, a line for each number that names nothing, and return 0 when there was one (else 1); the SEP
+// list prints every SEP of the snapshot and returns 1.
 int controllerReport(const ManageRequest& request);
 int diskReport(const ManageRequest& request);
 int sepReport(const ConfigSnapshot& snapshot);
