@@ -102,7 +102,7 @@ TEST_F(JsonResults, RefusalsCarryTheirMessageAndStatus) {
 
 // Any other command that succeeds says what it said as text, in "message".
 TEST_F(JsonResults, OtherCommandsGiveTheirMessage) {
-    ASSERT_EQ(0, sim_.runVezer({"-C", "-r1", "-d", "1", "2"}).exitStatus);
+    ASSERT_EQ(0, sim_.runVezer({"-C", "-r1", "-d", "1", "2", "-ns"}).exitStatus);
     const json result = runJson(sim_, {"-M", "-n", "Backup", "-a", "1"}, "result.schema.json", 0);
     EXPECT_EQ(sim_.runVezer({"-M", "-n", "Backup", "-a", "1"}).standardOutput.substr(2),
               result.at("message").get<std::string>() + "\n");
