@@ -102,10 +102,11 @@ TEST_F(JsonResults, RefusalsCarryTheirMessageAndStatus) {
 
 // Any other command that succeeds says what it said as text, in "message".
 TEST_F(JsonResults, OtherCommandsGiveTheirMessage) {
-    ASSERT_EQ(0, sim_.runVezer({"-C", "-r1", "-d", "1", "2", "-ns"}).exitStatus);
-    const json result = runJson(sim_, {"-M", "-n", "Backup", "-a", "1"}, "result.schema.json", 0);
-    EXPECT_EQ(sim_.runVezer({"-M", "-n", "Backup", "-a", "1"}).standardOutput.substr(2),
-              result.at("message").get<std::string>() + "\n");
+    json result = runJson(sim_, {"-M", "-ags", "-d", "3"}, "result.schema.json", 0);
+    EXPECT_EQ("disk 3 added as global spare", result.at("message"));
+    // A command that says nothing when it succeeds gives an empty message.
+    result = runJson(sim_, {"-M", "-rsc"}, "result.schema.json", 0);
+    EXPECT_EQ("", result.at("message"));
 }
 
 // Every counter of the document holds its own value in a driver whose counters all differ: each is read
@@ -201,6 +202,16 @@ TEST(JsonDocuments, SmartGivesWhatTheTextLeavesOut) {
     EXPECT_TRUE(values[1].at("name").is_null());
     EXPECT_EQ(99, values[1].at("worst").get<int>());
     EXPECT_EQ(0x060504030201u, values[1].at("raw").get<std::uint64_t>());
+}
+
+// A SMART page the driver refuses fails the command: the error document, not a report with a hole.
+TEST(JsonDocuments, RefusedSmartPageIsAnError) {
+    Simulator sim(testsupport::defaultSimulatorOptions());
+    ASSERT_TRUE(sim.ready()) << sim.startError();
+    ASSERT_EQ(0, sim.ctl({"inject", "--command", "29", "--status", "43"}).exitStatus);
+    const json result = runJson(sim, {"-M", "-sg", "-d", "1", "-at"}, "result.schema.json", 1);
+    EXPECT_EQ(0u, result.at("error").get<std::string>().rfind("error reading SMART data of disk 1: ", 0))
+        << result.dump();
 }
 
 TEST(JsonDocuments, EventsAreTheDriversLog) {
