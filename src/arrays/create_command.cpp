@@ -6,6 +6,7 @@
 #include "arrays/create_levels.h"
 #include "arrays/create_options.h"
 #include "arrays/create_steps.h"
+#include "arrays/result_arrays.h"
 #include "channel/kx_status.h"
 #include "config/snapshot.h"
 #include "frontend/option_table.h"
@@ -96,6 +97,7 @@ int createOnGroup(const CommandContext& context, const CreateRequest& r) {
         return 0;
     }
 
+    const std::vector<int> before = arraysBeforeRequest(context);
     char routeName[KX_ROUTE_NAME_SIZE] = {};
     const std::uint32_t status = KX_ApiCreateLogicalDevice(context.group, request, size, r.name,
                                                            static_cast<std::uint32_t>(std::strlen(r.name)),
@@ -105,6 +107,7 @@ int createOnGroup(const CommandContext& context, const CreateRequest& r) {
         return 0;
     }
     print("created successfully\n");
+    addMadeArrays(context, before);
     return 1;
 }
 

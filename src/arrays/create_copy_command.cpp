@@ -9,6 +9,7 @@
 #include "arrays/create_steps.h"
 #include "channel/kx_status.h"
 #include "config/snapshot.h"
+#include "frontend/json_run.h"
 #include "frontend/number_lists.h"
 #include "frontend/option_table.h"
 #include "frontend/output.h"
@@ -263,6 +264,8 @@ int copyOnGroup(const CommandContext& context, const CopyRequest& copy) {
         return 0;
     }
     print("copy started\n");
+    // A JSON run's result names the array made: the copy's destination.
+    addJsonResultArray(firstPart(context.snapshot->Arrays[destinationSlot]).DeviceRoute);
     return 1;
 }
 

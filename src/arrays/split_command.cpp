@@ -4,6 +4,7 @@
 
 #include "api/array_requests.h"
 #include "api/controller_requests.h"
+#include "arrays/result_arrays.h"
 #include "channel/group_record.h"
 #include "channel/kx_status.h"
 #include "channel/os_mapping.h"
@@ -221,6 +222,7 @@ int splitOnGroup(const CommandContext& context, const SplitRequest& r) {
         return 0;
     }
     if (!r.byDefault && !evenSelection(r, selection)) return 0;
+    const std::vector<int> before = arraysBeforeRequest(context);
     const auto m = static_cast<std::uint32_t>(r.byDefault ? 0 : r.diskCount);
     const auto legs = static_cast<std::uint32_t>(selection.groups);
     const std::uint32_t status =
@@ -235,6 +237,7 @@ int splitOnGroup(const CommandContext& context, const SplitRequest& r) {
     // The new array needs the operating system to see it; the rescan's own result does not matter here.
     (void)KX_ApiRescan(context.group, 0, 1);
     print(r.byDefault ? "default split completed successfully\n" : "advanced split completed successfully\n");
+    addMadeArrays(context, before);
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "arrays/option_words.h"
 #include "channel/kx_status.h"
 #include "config/snapshot.h"
+#include "frontend/json_run.h"
 #include "frontend/number_lists.h"
 #include "frontend/option_table.h"
 #include "frontend/output.h"
@@ -299,6 +300,7 @@ int transformOnGroup(const CommandContext& context, const TransformRequest& r) {
         return 0;
     }
     print("transform started successfully\n");
+    addJsonResultArray(r.array);  // a JSON run's result names the array it changed
     return 1;
 }
 

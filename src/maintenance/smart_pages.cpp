@@ -253,7 +253,9 @@ void decodeAttributes(const unsigned char* bytes, std::size_t length, SmartAttri
         const std::size_t at = 2 + kAttributeSize * i;
         SmartAttribute& a = out->entries[i];
         a.id = page.u8(at);
+        a.flags = page.u16(at + 1);
         a.current = page.u8(at + 3);
+        a.worst = page.u8(at + 4);
         page.copy(at + 5, a.raw, sizeof a.raw);
         a.threshold = page.u8(at + 11);
     }

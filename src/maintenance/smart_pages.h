@@ -127,7 +127,9 @@ struct SmartExtendedSelfTestLog {
 
 struct SmartAttribute {
     std::uint8_t id = 0;
+    std::uint16_t flags = 0;  // the text report does not show them
     std::uint8_t current = 0;
+    std::uint8_t worst = 0;   // nor the worst value
     std::uint8_t threshold = 0;
     std::uint8_t raw[6] = {};
 };

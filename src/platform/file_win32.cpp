@@ -22,6 +22,18 @@ bool opensAsDiskFile(HANDLE handle) {
     return GetFileType(handle) == FILE_TYPE_DISK;
 }
 
+// Renames from over to. A reader that has the old file open without delete sharing (a metrics collector)
+// holds the name for a moment: try again a few times before giving up.
+bool moveReplacing(const char* from, const char* to) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        const DWORD error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
+        Sleep(10);
+    }
+    return false;
+}
+
 }  // namespace
 
 File* fileOpen(const char* name, FileMode mode) {
@@ -112,9 +124,7 @@ bool fileCommit(File* file) {
     }
     const bool flushed = FlushFileBuffers(file->handle) != 0;
     const bool closed = CloseHandle(file->handle) != 0;
-    const bool committed = flushed && closed &&
-                           MoveFileExA(file->temporary.c_str(), file->final.c_str(),
-                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    const bool committed = flushed && closed && moveReplacing(file->temporary.c_str(), file->final.c_str());
     if (!committed) DeleteFileA(file->temporary.c_str());
     delete file;
     return committed;

@@ -11,12 +11,10 @@
 #include "frontend/output.h"
 #include "frontend/snapshot_queries.h"
 #include "frontend/text_routines.h"
+#include "manage/report/os_identity.h"
 #include "manage/report/query_report.h"
 
 namespace {
-
-constexpr std::uint32_t kAttributeHidden = 1u << 9;
-constexpr std::uint32_t kAttributeScan = 1u << 10;
 
 bool equals(const char* text, const char* expected) {
     return std::strcmp(text, expected) == 0;
@@ -32,42 +30,19 @@ struct ArrayTexts {
     const char* systemDevice;
 };
 
-// The OS mapping of the report's group, taken when the first array needs it and kept for the rest of the
-// report: every array is looked up in one enumeration of the ports, drives and system volume.
-class ReportMapping {
-  public:
-    explicit ReportMapping(const KX_GroupRecord* group) : group_(group) {}
-    // Null without a group.
-    const KX_OsMapping* get() {
-        if (group_ == nullptr) return nullptr;
-        if (!taken_) KX_TakeOsMappingLocked(group_->number, &mapping_);
-        taken_ = true;
-        return &mapping_;
-    }
-
-  private:
-    const KX_GroupRecord* group_;
-    bool taken_ = false;
-    KX_OsMapping mapping_;
-};
-
 ArrayTexts arrayTexts(ReportMapping& mapping, int number, const SnapshotLogicalDevice& first) {
     ArrayTexts t{};
-    t.hidden = (first.Attributes & kAttributeHidden) != 0;
-    t.scan = (first.Attributes & kAttributeScan) != 0;
+    const ArrayOsIdentity os = arrayOsIdentity(mapping, number, first);
+    t.hidden = os.hidden;
+    t.scan = isScannedArray(first);
     t.hasTask = !equals(first.TransformType, "NOT_ACTIVE");
     t.hasName = first.DeviceName[0] != '\0' && !equals(first.DeviceName, "NONE");
-    t.systemDevice = "No";
+    t.systemDevice = os.systemArray ? "Yes" : "No";
     if (t.hidden) {
         std::snprintf(t.osName, sizeof t.osName, "Hidden");
-        return t;
+    } else {
+        std::snprintf(t.osName, sizeof t.osName, "%s", os.hasDrive ? os.drive : "none");
     }
-    // A hidden array is not asked about: the operating system does not see it.
-    const KX_OsMapping* os = mapping.get();
-    if (os == nullptr || KX_PhysicalDriveOfArrayIn(*os, number, t.osName, sizeof t.osName) != 1) {
-        std::snprintf(t.osName, sizeof t.osName, "none");
-    }
-    if (os != nullptr && KX_IsSystemArrayIn(*os, number) == 1) t.systemDevice = "Yes";
     return t;
 }
 
