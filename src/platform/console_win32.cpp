@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/stop_win32.h"
 
 namespace platform {
 
@@ -25,19 +26,26 @@ bool consoleWaitForKey(std::uint32_t milliseconds) {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     const bool console =
         input != INVALID_HANDLE_VALUE && input != nullptr && GetFileType(input) == FILE_TYPE_CHAR;
+    const HANDLE stop = static_cast<HANDLE>(stopWakeEvent());
     const ULONGLONG end = GetTickCount64() + milliseconds;
     for (;;) {
+        if (stopRequested()) return false;
         if (console && consoleKeyPressed()) return true;
         const ULONGLONG now = GetTickCount64();
         if (now >= end) return false;
         const ULONGLONG left = end - now;
         if (!console) {
-            Sleep(static_cast<DWORD>(left));
+            if (stop == nullptr)
+                Sleep(static_cast<DWORD>(left));
+            else
+                WaitForSingleObject(stop, static_cast<DWORD>(left));
             return false;
         }
         // The console input handle is signalled while input records wait; mouse and focus records
         // signal it too, so wake at least every 100 ms and look for a key.
-        WaitForSingleObject(input, static_cast<DWORD>(left < 100 ? left : 100));
+        const HANDLE waits[2] = {input, stop};
+        WaitForMultipleObjects(stop == nullptr ? 1 : 2, waits, FALSE,
+                               static_cast<DWORD>(left < 100 ? left : 100));
     }
 }
 

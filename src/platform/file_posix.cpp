@@ -1,5 +1,6 @@
 // Plain files on POSIX hosts, through file descriptors: writes go straight to the file, unbuffered.
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -49,6 +50,18 @@ void fileClose(File* file) {
     if (file == nullptr) return;
     close(file->descriptor);
     delete file;
+}
+
+bool fileSync(File* file) {
+    return file != nullptr && fsync(file->descriptor) == 0;
+}
+
+bool fileReplace(const char* from, const char* to) {
+    return from != nullptr && to != nullptr && rename(from, to) == 0;
+}
+
+bool fileRemove(const char* name) {
+    return name != nullptr && unlink(name) == 0;
 }
 
 }  // namespace platform

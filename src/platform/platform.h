@@ -43,8 +43,9 @@ ConsoleSink* setConsoleSink(ConsoleSink* sink);
 bool consoleKeyPressed();
 
 // Waits up to milliseconds for a key press on the console; consumes it and returns true, or returns
-// false when the time has passed. When standard input is not a console, sleeps the whole time and
-// returns false. Costs one wake-up per call, not one per slice, so that long idle waits stay cheap.
+// false when the time has passed. When standard input is not a console (or has reached its end), waits
+// the whole time and returns false. Returns false at once when a stop request has arrived (see
+// catchStopRequests). Costs one wake-up per call, not one per slice, so that long idle waits stay cheap.
 bool consoleWaitForKey(std::uint32_t milliseconds);
 
 // Reads one line from standard input into buffer, without its line end, cut to capacity - 1 characters and
@@ -96,6 +97,16 @@ enum class FileMode {
 
 // Closes and releases file; nullptr is ignored.
 void fileClose(File* file);
+
+// Makes what was written to file durable (on the disk, not only in the system's cache). False on failure.
+[[nodiscard]] bool fileSync(File* file);
+
+// Renames from to to in one step, replacing an existing to: a reader sees the old file or the new one
+// whole, never a mixture. Both must be in the same folder. False on failure (from is then left as it is).
+[[nodiscard]] bool fileReplace(const char* from, const char* to);
+
+// Removes the file name; false when it could not be removed.
+bool fileRemove(const char* name);
 
 // ---------------------------------------------------------------------------------------------------------
 // Devices: open by Windows-style name, completion-routine transfers, device control
@@ -270,10 +281,20 @@ void tcpClose(SocketHandle socket);
 // Processes and the computer's identity
 // ---------------------------------------------------------------------------------------------------------
 
+// A variable added to a started program's environment: name and value as UTF-8 text.
+struct EnvironmentEntry {
+    const char* name;
+    const char* value;
+};
+
 // Starts the program at path (which must name the file: no search of the command path is made, and no
 // shell reads the words) with arguments[0..count) as its argument vector, arguments[0] being the
-// program's own name, and does not wait for it. Returns true when the program was started.
-[[nodiscard]] bool startProgram(const char* path, const char* const* arguments, std::size_t count);
+// program's own name, and does not wait for it. The program gets this process's environment with the
+// entries environment[0..environmentCount) added (replacing variables of the same name). Returns true
+// when the program was started.
+[[nodiscard]] bool startProgram(const char* path, const char* const* arguments, std::size_t count,
+                                const EnvironmentEntry* environment = nullptr,
+                                std::size_t environmentCount = 0);
 
 // True when path is absolute on this system ("C:\x", "\\server\x" on Windows; "/x" on POSIX).
 bool pathIsAbsolute(const char* path);
@@ -286,5 +307,28 @@ bool pathIsAbsolute(const char* path);
 // The computer's name (NetBIOS name on Windows, the host name on POSIX), cut to capacity - 1
 // characters and NUL-terminated. Returns false, leaving buffer empty, when there is none.
 [[nodiscard]] bool computerName(char* buffer, std::size_t capacity);
+
+// ---------------------------------------------------------------------------------------------------------
+// Stop requests and the host's own log, for the one long-running command (follow mode)
+// ---------------------------------------------------------------------------------------------------------
+
+// From now on, an interrupt or termination request no longer ends the process at once: it is noted for
+// stopRequested, and a consoleWaitForKey in progress returns. POSIX: SIGINT, SIGTERM and SIGHUP (system
+// calls under way are resumed, so a mail being sent is not cut off). Windows: Ctrl+C, Ctrl+Break and the
+// console's close, log-off and shut-down events; for the last three the system ends the process as soon
+// as the handler returns, so the handler waits until the process exits (or the system's own time limit
+// passes). Call once; later calls do nothing.
+void catchStopRequests();
+
+// True once a stop request has arrived after catchStopRequests.
+bool stopRequested();
+
+enum class HostLogLevel { kError, kInformation };
+
+// Writes one line of text to the host's own log, not through the driver, so that it works while the
+// driver does not answer: syslog(3) on POSIX (identity "vezer", facility daemon), the Application event
+// log on Windows (source "vezer"). A log that cannot be written is passed over: neither syslog(3) nor a
+// service that is down gives the caller anything to do about it.
+void hostLogWrite(HostLogLevel level, const char* text);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // A program run on a pseudo-terminal, for the commands that end on a key press (follow mode): its
-// standard input is the terminal, its output goes to a file the test reads while it runs. Every wait
-// is bounded; the destructor kills a program that is still running.
+// standard input is the terminal (or, with Input::kAtEnd, an input already at its end, as a service
+// has), its output goes to a file the test reads while it runs. Every wait is bounded; the destructor
+// kills a program that is still running.
 #pragma once
 
 #include <fcntl.h>
@@ -21,7 +22,10 @@ namespace testsupport {
 
 class PtySession {
   public:
-    PtySession(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env)
+    enum class Input { kTerminal, kAtEnd };
+
+    PtySession(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+               Input input = Input::kTerminal)
         : outputPath_(dir_.file("output.txt")) {
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
@@ -29,7 +33,7 @@ class PtySession {
         pid_ = fork();
         if (pid_ == 0) {
             setsid();
-            const int slave = open(slaveName.c_str(), O_RDWR);
+            const int slave = open(input == Input::kTerminal ? slaveName.c_str() : "/dev/null", O_RDWR);
             const int out = open(outputPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (slave < 0 || out < 0) _exit(127);
             dup2(slave, STDIN_FILENO);
@@ -71,6 +75,11 @@ class PtySession {
     }
 
     void pressKey() { (void)!write(master_, "q", 1); }
+
+    // Sends the signal (SIGTERM, SIGINT ...) to the program.
+    void sendSignal(int number) {
+        if (pid_ > 0 && !exited_) kill(pid_, number);
+    }
 
     // The exit status, or -1 when the program did not end within timeoutMs (it is then killed).
     int waitExit(int timeoutMs) {
