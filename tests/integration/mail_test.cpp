@@ -492,7 +492,7 @@ TEST_F(MailWithSimulator, KeptMailsArriveInOrderOnceTheServerIsUp) {
                                     "- Drive failed on controller 0 channel 4.\r\n"};
     for (std::size_t i = 0; i < 3; ++i) {
         const std::string body = all[i].substr(all[i].find("\r\n\r\n"));
-        EXPECT_EQ(countOf(body, " - "), 1u) << body;  // one event a mail
+        EXPECT_EQ(countOf(body, " - - "), 1u) << body;  // one event a mail
         EXPECT_NE(body.find(expected[i]), std::string::npos) << i << ": " << body;
     }
     EXPECT_EQ(session.output(),
