@@ -5,10 +5,16 @@
 // input does not; the event program learns the event from its environment and may have blanks in its
 // path.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <string>
@@ -61,6 +67,56 @@ class FollowUnattended : public ::testing::Test {
     testsupport::Simulator sim_{testsupport::defaultSimulatorOptions()};
 };
 
+// A syslog receiver: a datagram socket at path that keeps every message it gets.
+class LogSocket {
+  public:
+    explicit LogSocket(const std::string& path) {
+        fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path) return;
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        bound_ = fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~LogSocket() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool bound() const { return bound_; }
+    // Every message received so far and within timeoutMs more, one a line, until one holds text.
+    const std::string& waitFor(const std::string& text, int timeoutMs) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (received_.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
+            pollfd waiting{fd_, POLLIN, 0};
+            if (poll(&waiting, 1, 50) <= 0) continue;
+            char buffer[2048];
+            const ssize_t got = recv(fd_, buffer, sizeof buffer, 0);
+            if (got > 0) received_.append(buffer, static_cast<std::size_t>(got)).push_back('\n');
+        }
+        return received_;
+    }
+
+  private:
+    int fd_ = -1;
+    bool bound_ = false;
+    std::string received_;
+};
+
+// Whether this process may make a mount namespace of its own (root, as CI runs).
+bool privateMountsWork() {
+    const pid_t child = fork();
+    if (child == 0) {
+        execl("/usr/bin/unshare", "unshare", "-m", "true", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// text as a regular expression that matches it alone.
+std::string literal(const std::string& text) {
+    return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+}
+
 std::size_t countOf(const std::string& text, const std::string& part) {
     std::size_t found = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
@@ -98,7 +154,7 @@ TEST_F(FollowUnattended, AnArgumentOfAllOnesIsShownAndActedOn) {
     EXPECT_EQ(acting.output(), "\n\nPROGRAM:    \"" + program + "\" first\n" + kDelayLine.substr(2) +
                                    "argv[0]:" + program + "\nargv[1]:first\nExecuting <" + program + ">\n");
     const std::regex expected(
-        std::regex_replace(program, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+        literal(program) +
         "\\|first\\|VEZER_EVENT_SEQUENCE=1\\|VEZER_EVENT_ID=1011\\|VEZER_EVENT_SEVERITY=Critical\\|"
         "VEZER_EVENT_TIME=[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}\\|"
         "VEZER_EVENT_TEXT=Could not find message ID -1 \\(0xffffffff\\) for translation, p1=0x0, p2=0x0, "
@@ -145,6 +201,34 @@ TEST_F(FollowUnattended, AStoppedDriverIsReportedOnceAndSoIsItsReturn) {
     session.pressKey();
     EXPECT_EQ(session.waitExit(kWaitMs), 0);
     EXPECT_EQ(session.output(), kDelayLine + lost + back + "         1: " + kCritical1015);
+}
+
+// With "-sl" the driver's loss and return go to the host's own log as well: the driver's log cannot take
+// them while the driver is away. vezer gets a /dev/log of its own, the test's socket, in a private
+// mount namespace.
+TEST_F(FollowUnattended, ADriverThatStopsAnsweringIsToldToTheHostLog) {
+    if (!privateMountsWork()) GTEST_SKIP() << "no private mount namespace (unshare -m) available";
+    testsupport::TempDir dir;
+    LogSocket log(dir.file("log"));
+    ASSERT_TRUE(log.bound());
+    const std::string script = "mount -t tmpfs tmpfs /dev && touch /dev/log && mount --bind '" +
+                               dir.file("log") + "' /dev/log && exec '" + VEZER_BINARY + "' -F -d 1 -sl";
+    PtySession session({"/usr/bin/unshare", "-m", "/bin/sh", "-c", script},
+                       {{"RORUDO_DEVICE_DIR", sim_.dir()}});
+    ASSERT_TRUE(session.waitFor(kDelayLine, kWaitMs)) << session.output();
+    ctl({"event-read", "stop"});
+    const std::string lost = "cannot read the driver's events (controller group 0); polling goes on";
+    ASSERT_TRUE(session.waitFor(lost, kWaitMs)) << session.output();
+    ctl({"event-read", "answer"});
+    const std::string back = "the driver's events can be read again (controller group 0)";
+    ASSERT_TRUE(session.waitFor(back, kWaitMs)) << session.output();
+    const std::string received = log.waitFor(back, kWaitMs);
+    session.pressKey();
+    EXPECT_EQ(session.waitExit(kWaitMs), 0);
+    // Facility daemon (3): error (3) for the loss, notice (5) for the return; each said once.
+    const std::regex expected("<27>.* vezer\\[[0-9]+\\]: " + literal(lost) + "\n<29>.* vezer\\[[0-9]+\\]: " +
+                              literal(back) + "\n");
+    EXPECT_TRUE(std::regex_match(received, expected)) << received;
 }
 
 TEST_F(FollowUnattended, AStuckSequenceNumberRunsTheProgramOncePerCycleAtMost) {
