@@ -11,10 +11,21 @@ namespace platform {
 // A Windows console pipe has no signal for a gone reader: the write fails, and that is all.
 void consoleIgnoreBrokenPipe() {}
 
+namespace {
+
+// True when standard input is a real console. A character device is not enough: NUL is one too, and
+// its handle is always signalled, so a wait on it would spin.
+bool inputIsConsole(HANDLE input) {
+    DWORD mode = 0;
+    return input != INVALID_HANDLE_VALUE && input != nullptr && GetFileType(input) == FILE_TYPE_CHAR &&
+           GetConsoleMode(input, &mode) != 0;
+}
+
+}  // namespace
+
 bool consoleKeyPressed() {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    if (input == INVALID_HANDLE_VALUE || input == nullptr) return false;
-    if (GetFileType(input) != FILE_TYPE_CHAR) return false;
+    if (!inputIsConsole(input)) return false;
     if (_kbhit() == 0) return false;
     // Extended keys arrive as two codes; consume both so the next poll does not see half a key.
     const int key = _getch();
@@ -24,8 +35,7 @@ bool consoleKeyPressed() {
 
 bool consoleWaitForKey(std::uint32_t milliseconds) {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    const bool console =
-        input != INVALID_HANDLE_VALUE && input != nullptr && GetFileType(input) == FILE_TYPE_CHAR;
+    const bool console = inputIsConsole(input);
     const HANDLE stop = static_cast<HANDLE>(stopWakeEvent());
     const ULONGLONG end = GetTickCount64() + milliseconds;
     for (;;) {
