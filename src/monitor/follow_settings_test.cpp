@@ -102,6 +102,16 @@ TEST(FollowSettings, CommandLineValuesWinOverTheFile) {
     EXPECT_STREQ(outcome.settings.text.program, "/usr/bin/logger");
 }
 
+// A 131-character address that lost its domain would be mailed as it stands: the line is refused.
+TEST(FollowSettings, AnOverLongConfigLineStopsFollowMode) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("vezer.cfg");
+    testsupport::writeFile(path, "MAILSERVER 127.0.0.1\nMAILADDR " + std::string(120, 'a') + "@example.com\n");
+    const Outcome outcome = parseWords({"--scan"}, path.c_str());
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.printed, "config file " + path + " line 2 is longer than 131 characters\n");
+}
+
 TEST(FollowSettings, MailSettingsMustBeCompleteAndOnOneLine) {
     static const struct {
         const char* address;
