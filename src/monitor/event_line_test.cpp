@@ -82,7 +82,8 @@ TEST(EventLine, EachMalformedPartGivesItsMessage) {
 
 // A line that breaks off still gives what came before the break, so that its event can be shown.
 TEST(EventLine, AFaultyLineKeepsWhatWasReadBeforeTheFault) {
-    const Parsed argument = parse("12: [00] (1015) CR - Array 1 has gone critical. =END= (1)(2)(-3)(4)(5)(6)(7)(8)");
+    const Parsed argument =
+        parse("12: [00] (1015) CR - Array 1 has gone critical. =END= (1)(2)(-3)(4)(5)(6)(7)(8)");
     EXPECT_FALSE(argument.ok);
     EXPECT_EQ(argument.id, 1015u);
     EXPECT_EQ(argument.severity, 3);
@@ -118,7 +119,8 @@ TEST(EventLine, FormatThenParseKeepsEveryField) {
     wideToUtf8(wide.data(), narrow);
     EXPECT_STREQ(
         narrow.data(),
-        "00042: [ab] (01015) CR - Array 3 has gone critical. =END= (3)(0)(7)(0)(0)(0)(2147483648)(4294967295)\n");
+        "00042: [ab] (01015) CR - Array 3 has gone critical. =END= "
+        "(3)(0)(7)(0)(0)(0)(2147483648)(4294967295)\n");
     const Parsed p = parse(narrow.data());
     ASSERT_TRUE(p.ok) << p.reason;
     EXPECT_EQ(p.arguments, arguments);

@@ -67,9 +67,9 @@ class Monitor {
         for (;;) {
             EventRecord record;
             record.Sequence = sequence;
-            const EventRead read = ReadEventRecord(groups_.records[position], &record, text,
-                                                   kEventTextCapacity,
-                                                   static_cast<std::uint32_t>(settings_.language));
+            const EventRead read =
+                ReadEventRecord(groups_.records[position], &record, text, kEventTextCapacity,
+                                static_cast<std::uint32_t>(settings_.language));
             noteDriverAnswers(index, read != EventRead::kFetchFailed);
             if (read == EventRead::kFetchFailed) return;
             if (read == EventRead::kNoEvent) {
@@ -142,8 +142,8 @@ class Monitor {
         static const char* const kNotUsable[] = {nullptr, "does not exist", "is empty",
                                                  "is not a follow mode state file and will be replaced"};
         if (read != FollowStateRead::kRead) {
-            print("warning: state file %s %s; events are read from sequence number %u\n",
-                  settings_.stateFile, kNotUsable[static_cast<int>(read)], settings_.startSequence);
+            print("warning: state file %s %s; events are read from sequence number %u\n", settings_.stateFile,
+                  kNotUsable[static_cast<int>(read)], settings_.startSequence);
             return;
         }
         saved_ = state;
@@ -152,8 +152,8 @@ class Monitor {
             const int index = groups_.discoveredIndexes[i];
             if (!state.known[index]) continue;
             sequences_[index] = state.next[index];
-            print("state file %s: controller group %d continues at sequence number %u\n",
-                  settings_.stateFile, index, state.next[index]);
+            print("state file %s: controller group %d continues at sequence number %u\n", settings_.stateFile,
+                  index, state.next[index]);
         }
     }
 

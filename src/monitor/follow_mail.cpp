@@ -38,21 +38,19 @@ void FollowMail::addLine(int group, const char* text) {
     }
     line += text;
     line += '\n';
-    if (body_.size() + line.size() >= kMailBodyLimit) {
-        close();
-        endCycle();
-    }
+    if (body_.size() + line.size() >= kMailBodyLimit) endCycle();  // closes this mail and sends it
     body_ += line;
 }
 
-void FollowMail::close() {
+void FollowMail::closeMail() {
     if (body_.empty()) return;
-    report(queue_.add(std::move(body_), timeText(platform::localTimeNow()), platform::monotonicMilliseconds()));
+    report(
+        queue_.add(std::move(body_), timeText(platform::localTimeNow()), platform::monotonicMilliseconds()));
     body_.clear();
 }
 
 void FollowMail::endCycle() {
-    close();
+    closeMail();
     report(queue_.expire(platform::monotonicMilliseconds()));
     if (queue_.size() == 0) return;
     const MailQueue::Round round = queue_.sendAll([this](const std::string& body) {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "monitor/mail_queue.h"
 #include "monitor/follow_settings.h"
+#include "monitor/mail_queue.h"
 
 class FollowMail {
   public:
@@ -25,7 +25,8 @@ class FollowMail {
     void reportUnsent() const;
 
   private:
-    void close();
+    // Puts the cycle's lines, when there are any, behind the kept mails as one mail.
+    void closeMail();
     void report(const std::vector<MailQueue::Dropped>& dropped) const;
 
     const FollowSettings& settings_;

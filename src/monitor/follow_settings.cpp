@@ -85,8 +85,9 @@ int parseFollowSettings(std::int32_t count, const char* const* words, const char
     for (std::int32_t i = 0; i < count; ++i) {
         if (lookupOption(kFollowOptionTable, words[i]) == kFollowScan && !settings->scan) {
             settings->scan = true;
-            const MailConfigRead read = configPath == nullptr ? MailConfigRead::kNotFound
-                                                              : readMailConfigFile(configPath, &settings->text);
+            const MailConfigRead read = configPath == nullptr
+                                            ? MailConfigRead::kNotFound
+                                            : readMailConfigFile(configPath, &settings->text);
             if (read == MailConfigRead::kLineTooLong) return 0;
             if (read == MailConfigRead::kNotFound) {
                 if (configPath == nullptr) print("config file %s not found\n", kMailConfigFileName);

@@ -106,13 +106,15 @@ TEST(FollowSettings, CommandLineValuesWinOverTheFile) {
 TEST(FollowSettings, AnOverLongConfigLineStopsFollowMode) {
     testsupport::TempDir dir;
     const std::string path = dir.file("vezer.cfg");
-    testsupport::writeFile(path, "MAILSERVER 127.0.0.1\nMAILADDR " + std::string(120, 'a') + "@example.com\n");
+    testsupport::writeFile(path,
+                           "MAILSERVER 127.0.0.1\nMAILADDR " + std::string(120, 'a') + "@example.com\n");
     const Outcome outcome = parseWords({"--scan"}, path.c_str());
     EXPECT_EQ(outcome.result, 0);
     EXPECT_EQ(outcome.printed, "config file " + path + " line 2 is longer than 131 characters\n");
 }
 
 TEST(FollowSettings, MailSettingsMustBeCompleteAndOnOneLine) {
+    static const char kBadPort[] = "mail server must be a host name or address, with :port (1-65535) when not 25";
     static const struct {
         const char* address;
         const char* server;
@@ -129,16 +131,17 @@ TEST(FollowSettings, MailSettingsMustBeCompleteAndOnOneLine) {
         {"a", "s", "f", 1, ""},
         {"a", "mail.example.com:2525", "f", 1, ""},
         {"a", "127.0.0.1:65535", "f", 1, ""},
-        {"a", "s:0", "f", 0, "mail server must be a host name or address, with :port (1-65535) when not 25 <s:0>\n"},
-        {"a", "s:65536", "f", 0,
-         "mail server must be a host name or address, with :port (1-65535) when not 25 <s:65536>\n"},
-        {"a", "s:", "f", 0, "mail server must be a host name or address, with :port (1-65535) when not 25 <s:>\n"},
-        {"a", ":25", "f", 0, "mail server must be a host name or address, with :port (1-65535) when not 25 <:25>\n"},
+        {"a", "s:0", "f", 0, kBadPort},
+        {"a", "s:65536", "f", 0, kBadPort},
+        {"a", "s:", "f", 0, kBadPort},
+        {"a", ":25", "f", 0, kBadPort},
     };
     for (const auto& c : cases) {
         testsupport::ConsoleCapture capture;
-        EXPECT_EQ(checkMailSettings(c.address, c.server, c.from), c.result) << c.printed;
-        EXPECT_EQ(capture.text(), c.printed);
+        EXPECT_EQ(checkMailSettings(c.address, c.server, c.from), c.result) << c.server;
+        const std::string printed = c.printed == kBadPort ? std::string(kBadPort) + " <" + c.server + ">\n"
+                                                          : std::string(c.printed);
+        EXPECT_EQ(capture.text(), printed);
     }
 }
 

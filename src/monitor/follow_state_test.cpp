@@ -31,7 +31,7 @@ TEST(FollowState, AnythingButAWholeStateFileIsRefused) {
         {"", FollowStateRead::kEmpty},
         {"vezer follow state 1\n", FollowStateRead::kRead},
         {"vezer follow state 1\ngroup 2 next 5\ngroup 0 next 1\n", FollowStateRead::kRead},
-        {"vezer follow state 1", FollowStateRead::kGarbage},                    // no line end
+        {"vezer follow state 1", FollowStateRead::kGarbage},                   // no line end
         {"vezer follow state 1\ngroup 0 next 43", FollowStateRead::kGarbage},  // cut off
         {"vezer follow state 2\ngroup 0 next 43\n", FollowStateRead::kGarbage},
         {"vezer follow state 1\r\ngroup 0 next 43\r\n", FollowStateRead::kGarbage},

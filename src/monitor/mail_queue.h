@@ -26,7 +26,7 @@ class MailQueue {
 
     // What one sending round did.
     struct Round {
-        std::size_t sent = 0;          // mails that went out
+        std::size_t sent = 0;            // mails that went out
         MailResult failure = kMailSent;  // the result of the mail that failed, kMailSent when none did
     };
 

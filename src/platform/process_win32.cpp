@@ -86,7 +86,8 @@ bool startProgram(const char* path, const char* const* arguments, std::size_t co
         appendQuoted(line, arguments[i]);
     }
     std::wstring block;
-    const bool ownEnvironment = environmentCount > 0 && environmentBlock(environment, environmentCount, &block);
+    const bool ownEnvironment =
+        environmentCount > 0 && environmentBlock(environment, environmentCount, &block);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

@@ -226,8 +226,8 @@ TEST_F(FollowUnattended, ADriverThatStopsAnsweringIsToldToTheHostLog) {
     session.pressKey();
     EXPECT_EQ(session.waitExit(kWaitMs), 0);
     // Facility daemon (3): error (3) for the loss, notice (5) for the return; each said once.
-    const std::regex expected("<27>.* vezer\\[[0-9]+\\]: " + literal(lost) + "\n<29>.* vezer\\[[0-9]+\\]: " +
-                              literal(back) + "\n");
+    const std::regex expected("<27>.* vezer\\[[0-9]+\\]: " + literal(lost) +
+                              "\n<29>.* vezer\\[[0-9]+\\]: " + literal(back) + "\n");
     EXPECT_TRUE(std::regex_match(received, expected)) << received;
 }
 
@@ -243,7 +243,8 @@ TEST_F(FollowUnattended, AStuckSequenceNumberRunsTheProgramOncePerCycleAtMost) {
     std::this_thread::sleep_for(std::chrono::milliseconds(3500));
     session.pressKey();
     EXPECT_EQ(session.waitExit(kWaitMs), 0);
-    const auto cycles = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - first);
+    const auto cycles =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - first);
     const std::size_t runs = countOf(session.output(), "Executing <");
     EXPECT_GE(runs, 2u) << session.output();  // the event is read again each cycle
     EXPECT_LE(runs, static_cast<std::size_t>(cycles.count()) + 1) << session.output();
@@ -282,9 +283,10 @@ TEST_F(FollowUnattended, StateFileCarriesOnAfterATerminationRequest) {
     ASSERT_TRUE(again.waitFor("Array 1 has gone critical.\n", kWaitMs)) << again.output();
     again.sendSignal(SIGINT);
     EXPECT_EQ(again.waitExit(kWaitMs), 0);
-    EXPECT_EQ(again.output(), kDelayLine + "state file " + state +
-                                  ": controller group 0 continues at sequence number 4\n"
-                                  "         4: Event[1015] Priority[Critical     ] - Array 1 has gone critical.\n");
+    EXPECT_EQ(again.output(),
+              kDelayLine + "state file " + state +
+                  ": controller group 0 continues at sequence number 4\n"
+                  "         4: Event[1015] Priority[Critical     ] - Array 1 has gone critical.\n");
     EXPECT_EQ(testsupport::readFile(state), "vezer follow state 1\ngroup 0 next 5\n");
 }
 
@@ -297,7 +299,9 @@ TEST_F(FollowUnattended, AnUnusableStateFileStartsAsWithoutOneAndIsReplacedWhole
         {nullptr, "does not exist"},
         {"", "is empty"},
         {"vezer follow state 1\ngroup 0 next 1", "is not a follow mode state file and will be replaced"},
-        {"\x7f" "ELF garbage\n", "is not a follow mode state file and will be replaced"},
+        {"\x7f"
+         "ELF garbage\n",
+         "is not a follow mode state file and will be replaced"},
     };
     for (const auto& c : cases) {
         testsupport::TempDir dir;
@@ -307,8 +311,9 @@ TEST_F(FollowUnattended, AnUnusableStateFileStartsAsWithoutOneAndIsReplacedWhole
         ASSERT_TRUE(session.waitFor(kCritical1015, kWaitMs)) << session.output();
         session.sendSignal(SIGTERM);
         EXPECT_EQ(session.waitExit(kWaitMs), 0) << c.warning;
-        EXPECT_EQ(session.output(), kDelayLine + "warning: state file " + state + " " + c.warning +
-                                        "; events are read from sequence number 0\n         1: " + kCritical1015)
+        EXPECT_EQ(session.output(),
+                  kDelayLine + "warning: state file " + state + " " + c.warning +
+                      "; events are read from sequence number 0\n         1: " + kCritical1015)
             << c.warning;
         EXPECT_EQ(testsupport::readFile(state), "vezer follow state 1\ngroup 0 next 2\n") << c.warning;
     }

@@ -482,7 +482,8 @@ TEST_F(MailWithSimulator, KeptMailsArriveInOrderOnceTheServerIsUp) {
     RealMailServer server(2525);
     ASSERT_TRUE(server.ready()) << server.log();
     const auto mails = server.waitForMails(2, kWaitMs);
-    ASSERT_TRUE(session.waitFor("mail server reached again: 2 kept mail(s) sent\n", kWaitMs)) << session.output();
+    ASSERT_TRUE(session.waitFor("mail server reached again: 2 kept mail(s) sent\n", kWaitMs))
+        << session.output();
     raise({"1013", "0", "4"});
     const auto all = server.waitForMails(3, kWaitMs);
     session.pressKey();
@@ -510,7 +511,8 @@ TEST_F(MailWithSimulator, AMailRefusedFor4xxIsSentOnceLater) {
     raise({"1015", "3"});
     testsupport::PtySession session = follow(
         {"-d", "1", "-sn", "1", "-ma", "admin@example.com", "-ms", "127.0.0.1", "-fu", "raid@example.com"});
-    ASSERT_TRUE(session.waitFor("mail server reached again: 1 kept mail(s) sent\n", kWaitMs)) << session.output();
+    ASSERT_TRUE(session.waitFor("mail server reached again: 1 kept mail(s) sent\n", kWaitMs))
+        << session.output();
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // more cycles: nothing goes again
     session.pressKey();
     EXPECT_EQ(session.waitExit(kWaitMs), 0);
