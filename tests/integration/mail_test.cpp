@@ -37,7 +37,7 @@ const MailEndpoint kQuickEndpoint{25, 1000};
 // says and records every byte it received.
 // ---------------------------------------------------------------------------------------------------------
 
-enum class Mode { kGood, kGreet421, kReject550Rcpt, kDropInData, kSilent, kMultiLine, kBusyOnce };
+enum class Mode { kGood, kGreet421, kReject550Rcpt, kDropInData, kSilent, kMultiLine, kBusyOnce, kSlowAccept };
 
 class ScriptedServer {
   public:
@@ -141,6 +141,8 @@ class ScriptedServer {
                 }
                 while (readLine(fd, pending, &line) && line != ".\r\n") {
                 }
+                // A slow server takes its time over the message, long enough for a test to act meanwhile.
+                if (mode_ == Mode::kSlowAccept) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
                 // A server that is busy the first time takes the message for later with 451.
                 if (mode_ == Mode::kBusyOnce && connections_ == 1) {
                     say(fd, "451 busy, try again later\r\n");
@@ -519,6 +521,24 @@ TEST_F(MailWithSimulator, AMailRefusedFor4xxIsSentOnceLater) {
     EXPECT_EQ(server.accepted(), 1);
     EXPECT_EQ(server.connections(), 2);
     EXPECT_EQ(countOf(server.received(), "Array 3 has gone critical."), 2u);  // refused once, taken once
+}
+
+// A termination request while a mail is on its way ends follow mode only after the mail has gone.
+TEST_F(MailWithSimulator, ATerminationRequestLetsTheMailFinish) {
+    ScriptedServer server(Mode::kSlowAccept);
+    ASSERT_TRUE(server.listening());
+    raise({"1015", "3"});
+    testsupport::PtySession session = follow(
+        {"-d", "1", "-sn", "1", "-ma", "admin@example.com", "-ms", "127.0.0.1", "-fu", "raid@example.com"});
+    for (int i = 0; i < 750 && server.received().find("\r\n.\r\n") == std::string::npos; ++i) usleep(20000);
+    ASSERT_NE(server.received().find("\r\n.\r\n"), std::string::npos) << session.output();
+    session.sendSignal(SIGTERM);  // while the server still thinks about the message
+    EXPECT_EQ(session.waitExit(kWaitMs), 0);
+    EXPECT_EQ(server.accepted(), 1);
+    EXPECT_NE(server.received().find("QUIT\r\n"), std::string::npos);
+    EXPECT_EQ(session.output(),
+              "\n\nMAILADDR:   admin@example.com\nMAILSERVER: 127.0.0.1\nFROMUSER:   raid@example.com\n"
+              "delay_time: 1, seqnum: 1, language_index: 0\n");
 }
 
 // A driver that stops answering is mailed about, and so is its return.
