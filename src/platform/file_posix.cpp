@@ -1,5 +1,6 @@
 // Plain files on POSIX hosts, through file descriptors: writes go straight to the file, unbuffered.
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -122,6 +123,18 @@ bool fileCommit(File* file) {
     if (!committed) unlink(file->temporary.c_str());
     delete file;
     return committed;
+}
+
+bool fileSync(File* file) {
+    return file != nullptr && fsync(file->descriptor) == 0;
+}
+
+bool fileReplace(const char* from, const char* to) {
+    return from != nullptr && to != nullptr && rename(from, to) == 0;
+}
+
+bool fileRemove(const char* name) {
+    return name != nullptr && unlink(name) == 0;
 }
 
 }  // namespace platform
