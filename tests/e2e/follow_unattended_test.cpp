@@ -1,8 +1,8 @@
 // Follow mode run unattended, through the real vezer and rorudo-sim: an event with an argument of 2^31
 // or more is shown and acted on; a driver that goes away and comes back is reported once each way; a
 // driver reply that does not move the sequence number on is read once a cycle; "--state FILE" carries
-// on after a restart; an interrupt or termination ends follow mode cleanly, and the end of standard
-// input does not; the event program learns the event from its environment and may have blanks in its
+// on after a restart; an interrupt or termination ends follow mode cleanly, a hang-up it was started to
+// ignore does not, and neither does the end of standard input; the event program learns the event from its environment and may have blanks in its
 // path.
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -288,6 +288,21 @@ TEST_F(FollowUnattended, StateFileCarriesOnAfterATerminationRequest) {
                   ": controller group 0 continues at sequence number 4\n"
                   "         4: Event[1015] Priority[Critical     ] - Array 1 has gone critical.\n");
     EXPECT_EQ(testsupport::readFile(state), "vezer follow state 1\ngroup 0 next 5\n");
+}
+
+// Under nohup the terminal's going does not stop follow mode: a signal it was started to ignore stays
+// ignored, while a termination request still ends it cleanly.
+TEST_F(FollowUnattended, AHangUpItWasStartedToIgnoreStaysIgnored) {
+    ctl({"event", "1015", "3"});
+    PtySession session({"/usr/bin/nohup", VEZER_BINARY, "-F", "-d", "1"}, {{"RORUDO_DEVICE_DIR", sim_.dir()}},
+                       PtySession::Input::kAtEnd);
+    ASSERT_TRUE(session.waitFor(kCritical1015, kWaitMs)) << session.output();
+    session.sendSignal(SIGHUP);
+    EXPECT_EQ(session.waitExit(1500), -1);
+    ASSERT_EQ(session.endSignal(), 0) << "ended by the hang-up it was started to ignore";
+    session.sendSignal(SIGTERM);
+    EXPECT_EQ(session.waitExit(kWaitMs), 0);
+    EXPECT_EQ(session.output(), kDelayLine + "         1: " + kCritical1015);
 }
 
 TEST_F(FollowUnattended, AnUnusableStateFileStartsAsWithoutOneAndIsReplacedWhole) {

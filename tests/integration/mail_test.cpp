@@ -523,22 +523,49 @@ TEST_F(MailWithSimulator, AMailRefusedFor4xxIsSentOnceLater) {
     EXPECT_EQ(countOf(server.received(), "Array 3 has gone critical."), 2u);  // refused once, taken once
 }
 
-// A termination request while a mail is on its way ends follow mode only after the mail has gone.
-TEST_F(MailWithSimulator, ATerminationRequestLetsTheMailFinish) {
-    ScriptedServer server(Mode::kSlowAccept);
-    ASSERT_TRUE(server.listening());
+// A termination request while a mail is on its way ends follow mode only after the mail has gone, and so
+// does the terminal's going told twice, as the shell and the system both tell it. A second termination
+// request ends it at once, before the server has answered.
+TEST_F(MailWithSimulator, StopRequestsLetTheMailFinishUnlessRepeated) {
+    static const struct {
+        const char* name;
+        int first;
+        int second;     // sent a moment after the first; 0 for none
+        int endSignal;  // the signal that ends follow mode; 0 when it exits with status 0 after the mail
+    } cases[] = {
+        {"a termination request", SIGTERM, 0, 0},
+        {"a hang-up told twice", SIGHUP, SIGHUP, 0},
+        {"a second termination request", SIGTERM, SIGTERM, SIGTERM},
+        {"an interrupt, then a termination request", SIGINT, SIGTERM, SIGTERM},
+    };
     raise({"1015", "3"});
-    testsupport::PtySession session = follow(
-        {"-d", "1", "-sn", "1", "-ma", "admin@example.com", "-ms", "127.0.0.1", "-fu", "raid@example.com"});
-    for (int i = 0; i < 750 && server.received().find("\r\n.\r\n") == std::string::npos; ++i) usleep(20000);
-    ASSERT_NE(server.received().find("\r\n.\r\n"), std::string::npos) << session.output();
-    session.sendSignal(SIGTERM);  // while the server still thinks about the message
-    EXPECT_EQ(session.waitExit(kWaitMs), 0);
-    EXPECT_EQ(server.accepted(), 1);
-    EXPECT_NE(server.received().find("QUIT\r\n"), std::string::npos);
-    EXPECT_EQ(session.output(),
-              "\n\nMAILADDR:   admin@example.com\nMAILSERVER: 127.0.0.1\nFROMUSER:   raid@example.com\n"
-              "delay_time: 1, seqnum: 1, language_index: 0\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer server(Mode::kSlowAccept);
+        ASSERT_TRUE(server.listening());
+        testsupport::PtySession session = follow(
+            {"-d", "1", "-sn", "1", "-ma", "admin@example.com", "-ms", "127.0.0.1", "-fu", "raid@example.com"});
+        for (int i = 0; i < 750 && server.received().find("\r\n.\r\n") == std::string::npos; ++i) usleep(20000);
+        ASSERT_NE(server.received().find("\r\n.\r\n"), std::string::npos) << session.output();
+        session.sendSignal(c.first);  // while the server still thinks about the message
+        if (c.second != 0) {
+            // Apart enough to arrive as two signals, well within the server's pause.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            session.sendSignal(c.second);
+        }
+        if (c.endSignal != 0) {
+            EXPECT_EQ(session.waitExit(kWaitMs), -1);
+            EXPECT_EQ(session.endSignal(), c.endSignal);
+            EXPECT_EQ(server.received().find("QUIT\r\n"), std::string::npos) << "the mail was let finish";
+            continue;
+        }
+        EXPECT_EQ(session.waitExit(kWaitMs), 0);
+        EXPECT_EQ(server.accepted(), 1);
+        EXPECT_NE(server.received().find("QUIT\r\n"), std::string::npos);
+        EXPECT_EQ(session.output(),
+                  "\n\nMAILADDR:   admin@example.com\nMAILSERVER: 127.0.0.1\nFROMUSER:   raid@example.com\n"
+                  "delay_time: 1, seqnum: 1, language_index: 0\n");
+    }
 }
 
 // A driver that stops answering is mailed about, and so is its return.
