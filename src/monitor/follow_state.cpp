@@ -99,15 +99,12 @@ FollowStateRead readFollowStateFile(const char* path, FollowState* state) {
 }
 
 bool writeFollowStateFile(const char* path, const FollowState& state) {
-    const std::string temporary = std::string(path) + ".tmp";
     const std::string text = formatFollowState(state);
-    platform::File* file = platform::fileOpen(temporary.c_str(), platform::FileMode::kWriteTruncate);
+    platform::File* file = platform::fileCreateBeside(path);
     if (file == nullptr) return false;
-    const bool written =
-        platform::fileWrite(file, text.data(), text.size()) == static_cast<long>(text.size()) &&
-        platform::fileSync(file);
-    platform::fileClose(file);
-    if (written && platform::fileReplace(temporary.c_str(), path)) return true;
-    (void)platform::fileRemove(temporary.c_str());
-    return false;
+    if (platform::fileWrite(file, text.data(), text.size()) != static_cast<long>(text.size())) {
+        platform::fileClose(file);  // removes the unfinished file
+        return false;
+    }
+    return platform::fileCommit(file);
 }

@@ -1,6 +1,6 @@
 // Follow mode's state file ("--state FILE"): for each controller group, the sequence number of the next
 // event to read, i.e. the one after the last event handled. Written after every poll cycle that moved a
-// number on, always whole (a temporary file beside it, made durable, then renamed over it), so that a
+// number on, always whole (a new file beside it, made durable, then renamed over it), so that a
 // restart continues where the last run stopped and never sends an event twice or skips one.
 //
 //   vezer follow state 1
@@ -42,7 +42,8 @@ std::string formatFollowState(const FollowState& state);
 // kFollowStateFileLimit or does not parse).
 [[nodiscard]] FollowStateRead readFollowStateFile(const char* path, FollowState* state);
 
-// Writes state to path through path + ".tmp": written, made durable and renamed over path, so that
-// path holds the old state or the new one, never part of one. False when any step failed (the temporary
-// file is then removed and path left as it was).
+// Writes state to path whole (platform::fileCreateBeside, then fileCommit: written beside it, made durable
+// and renamed over it), so that path holds the old state or the new one, never part of one. False when
+// any step failed, or when path names something other than a regular file (a device, a FIFO, a folder);
+// path is then left as it was and nothing is left beside it.
 [[nodiscard]] bool writeFollowStateFile(const char* path, const FollowState& state);

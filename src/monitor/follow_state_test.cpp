@@ -3,11 +3,20 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/process_runner.h"
 
 namespace {
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
 
 TEST(FollowState, ReadsWhatItWrites) {
     FollowState state;
@@ -66,8 +75,7 @@ TEST(FollowState, FileIsReplacedWholeAndNoTemporaryStays) {
     state.next[0] = 12;
     ASSERT_TRUE(writeFollowStateFile(path.c_str(), state));
     EXPECT_EQ(testsupport::readFile(path), "vezer follow state 1\ngroup 0 next 12\n");
-    struct stat info {};
-    EXPECT_NE(stat((path + ".tmp").c_str(), &info), 0);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"follow.state"});  // nothing left beside it
 
     FollowState read;
     EXPECT_EQ(readFollowStateFile(path.c_str(), &read), FollowStateRead::kRead);
@@ -79,6 +87,12 @@ TEST(FollowState, FileIsReplacedWholeAndNoTemporaryStays) {
 
     // A folder that cannot be written: the write fails and leaves nothing behind.
     EXPECT_FALSE(writeFollowStateFile(dir.file("missing/follow.state").c_str(), state));
+
+    // A name that is not a regular file is never replaced: a FIFO stays one.
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(writeFollowStateFile(fifo.c_str(), state));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 }  // namespace

@@ -125,16 +125,4 @@ bool fileCommit(File* file) {
     return committed;
 }
 
-bool fileSync(File* file) {
-    return file != nullptr && fsync(file->descriptor) == 0;
-}
-
-bool fileReplace(const char* from, const char* to) {
-    return from != nullptr && to != nullptr && rename(from, to) == 0;
-}
-
-bool fileRemove(const char* name) {
-    return name != nullptr && unlink(name) == 0;
-}
-
 }  // namespace platform

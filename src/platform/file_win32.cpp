@@ -120,17 +120,4 @@ bool fileCommit(File* file) {
     return committed;
 }
 
-bool fileSync(File* file) {
-    return file != nullptr && FlushFileBuffers(file->handle) != 0;
-}
-
-bool fileReplace(const char* from, const char* to) {
-    return from != nullptr && to != nullptr &&
-           MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
-
-bool fileRemove(const char* name) {
-    return name != nullptr && DeleteFileA(name) != 0;
-}
-
 }  // namespace platform

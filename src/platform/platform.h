@@ -155,16 +155,6 @@ void fileClose(File* file);
 // when any step fails.
 [[nodiscard]] bool fileCommit(File* file);
 
-// Makes what was written to file durable (on the disk, not only in the system's cache). False on failure.
-[[nodiscard]] bool fileSync(File* file);
-
-// Renames from to to in one step, replacing an existing to: a reader sees the old file or the new one
-// whole, never a mixture. Both must be in the same folder. False on failure (from is then left as it is).
-[[nodiscard]] bool fileReplace(const char* from, const char* to);
-
-// Removes the file name; false when it could not be removed.
-bool fileRemove(const char* name);
-
 // ---------------------------------------------------------------------------------------------------------
 // Devices: open by Windows-style name, completion-routine transfers, device control
 // ---------------------------------------------------------------------------------------------------------

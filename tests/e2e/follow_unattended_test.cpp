@@ -15,6 +15,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
@@ -274,8 +276,8 @@ TEST_F(FollowUnattended, StateFileCarriesOnAfterATerminationRequest) {
                                         "controller 0 channel 4.\n");
     }
     EXPECT_EQ(testsupport::readFile(state), "vezer follow state 1\ngroup 0 next 4\n");
-    struct stat info {};
-    EXPECT_NE(stat((state + ".tmp").c_str(), &info), 0);
+    // Nothing is left beside it: every write went to a file of its own that then took the name.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 
     // A restart sends nothing already handled; an interrupt ends it as cleanly.
     ctl({"event", "1015", "1"});
