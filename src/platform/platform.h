@@ -72,10 +72,10 @@ enum class UserWaitEnd {
 // half-written file). System calls under way are resumed, not cut off. A request the process was started
 // to ignore stays ignored (nohup, a background job). A second interrupt or termination request while one
 // is noted ends the process at once; a hang-up (on Windows the console's close, a log-off or a shutdown)
-// does not, as the terminal's going may be told twice (by the shell and by the system). On Windows the console's close, log-off and shut-down events end the
-// process as soon as their handler returns, so the handler waits until the process ends (by
-// releaseStopRequests or by its exit), within the time the system allows. A call while stop requests are
-// caught does nothing.
+// does not, as the terminal's going may be told twice (by the shell and by the system). On Windows the
+// console's close, log-off and shut-down events end the process as soon as their handler returns, so the
+// handler waits until the process ends (by releaseStopRequests or by its exit), within the time the system
+// allows. A call while stop requests are caught does nothing.
 void catchStopRequests();
 
 // True once a stop request has arrived since catchStopRequests.

@@ -19,7 +19,7 @@ constexpr UINT kInterruptedExitCode = 0xC000013A;  // STATUS_CONTROL_C_EXIT
 
 std::atomic<bool> noted{false};
 bool catching = false;
-HANDLE wakeEvent = nullptr;   // set while a request is noted
+HANDLE wakeEvent = nullptr;    // set while a request is noted
 HANDLE endingEvent = nullptr;  // set once the process ends, for a handler that must not return before
 
 void noteProcessEnd() {

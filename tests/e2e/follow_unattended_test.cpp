@@ -2,8 +2,8 @@
 // or more is shown and acted on; a driver that goes away and comes back is reported once each way; a
 // driver reply that does not move the sequence number on is read once a cycle; "--state FILE" carries
 // on after a restart; an interrupt or termination ends follow mode cleanly, a hang-up it was started to
-// ignore does not, and neither does the end of standard input; the event program learns the event from its environment and may have blanks in its
-// path.
+// ignore does not, and neither does the end of standard input; the event program learns the event from its
+// environment and may have blanks in its path.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>

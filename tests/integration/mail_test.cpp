@@ -543,9 +543,10 @@ TEST_F(MailWithSimulator, StopRequestsLetTheMailFinishUnlessRepeated) {
         SCOPED_TRACE(c.name);
         ScriptedServer server(Mode::kSlowAccept);
         ASSERT_TRUE(server.listening());
-        testsupport::PtySession session = follow(
-            {"-d", "1", "-sn", "1", "-ma", "admin@example.com", "-ms", "127.0.0.1", "-fu", "raid@example.com"});
-        for (int i = 0; i < 750 && server.received().find("\r\n.\r\n") == std::string::npos; ++i) usleep(20000);
+        testsupport::PtySession session = follow({"-d", "1", "-sn", "1", "-ma", "admin@example.com", "-ms",
+                                                  "127.0.0.1", "-fu", "raid@example.com"});
+        for (int i = 0; i < 750 && server.received().find("\r\n.\r\n") == std::string::npos; ++i)
+            usleep(20000);
         ASSERT_NE(server.received().find("\r\n.\r\n"), std::string::npos) << session.output();
         session.sendSignal(c.first);  // while the server still thinks about the message
         if (c.second != 0) {

@@ -82,8 +82,8 @@ TEST(ManualPages, VezerPageNamesEveryOptionWord) {
         }
     }
     // The words the entry point and the delete command read without a table.
-    for (const char* word : {"-cg", "--controller-group", "-na", "--no-ask", "--json", "--metrics", "--health",
-                             "--version"}) {
+    for (const char* word :
+         {"-cg", "--controller-group", "-na", "--no-ask", "--json", "--metrics", "--health", "--version"}) {
         EXPECT_TRUE(words.count(word)) << word << " is missing from vezer.1";
     }
 }
