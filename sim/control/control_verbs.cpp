@@ -233,6 +233,21 @@ ControlResult event(SimState& state, const Words& words) {
     return {};
 }
 
+ControlResult eventRead(SimState& state, const Words& words) {
+    static const struct {
+        const char* word;
+        EventReadMode mode;
+    } kModes[] = {{"answer", EventReadMode::kAnswer}, {"stop", EventReadMode::kStop},
+                  {"stuck", EventReadMode::kStuck}};
+    for (const auto& mode : kModes) {
+        if (words.size() == 2 && words[1] == mode.word) {
+            state.model.eventRead = mode.mode;
+            return {};
+        }
+    }
+    return failure("usage: event-read (answer|stop|stuck)");
+}
+
 ControlResult clock(SimState& state, const Words& words) {
     if (words.size() == 2 && words[1] == "freeze") {
         state.model.clock.frozen = true;
@@ -279,6 +294,7 @@ ControlResult runControlVerb(SimState& state, const Words& words,
     if (verb == "reply") return reply(state, words, fileBytes);
     if (verb == "disk") return disk(state, words);
     if (verb == "event") return event(state, words);
+    if (verb == "event-read") return eventRead(state, words);
     if (verb == "clock") return clock(state, words);
     return failure("unknown verb \"" + verb + "\"");
 }

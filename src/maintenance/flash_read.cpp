@@ -40,14 +40,14 @@ class OutputFile {
     platform::File* file_ = nullptr;
 };
 
-// Holds stop requests for as long as a copy is being made, so that an interrupt removes the unfinished
-// file before the tool ends.
-class StopRequestHold {
+// Catches stop requests for as long as a copy is being made, so that an interrupt removes the unfinished
+// file before the tool ends as the request asked.
+class StopRequestCatch {
   public:
-    StopRequestHold() { platform::holdStopRequests(); }
-    ~StopRequestHold() { platform::releaseStopRequests(); }
-    StopRequestHold(const StopRequestHold&) = delete;
-    StopRequestHold& operator=(const StopRequestHold&) = delete;
+    StopRequestCatch() { platform::catchStopRequests(); }
+    ~StopRequestCatch() { platform::releaseStopRequests(); }
+    StopRequestCatch(const StopRequestCatch&) = delete;
+    StopRequestCatch& operator=(const StopRequestCatch&) = delete;
 };
 
 // The image size the driver reports, or false after saying why it cannot be read.
@@ -80,7 +80,7 @@ int readController(const ManageRequest& request, int controller, unsigned char* 
         KX_ApiGetControllerSerial(request.group, static_cast<std::uint32_t>(controller));
     const std::uint16_t deviceId = request.snapshot->Controllers[controller].PciDeviceID;
 
-    const StopRequestHold hold;
+    const StopRequestCatch stopRequests;
     OutputFile file;
     if (!display && !file.open(request.flashFileName)) {
         print("Error: Could not open flash image file <%s>\n", request.flashFileName);
@@ -92,7 +92,7 @@ int readController(const ManageRequest& request, int controller, unsigned char* 
     std::uint32_t written = 0;
     FlashHeaderWalk walk(flashHeaderLayout(deviceId));
     for (std::uint32_t address = 0; address < size; address += kFlashBlockSize) {
-        if (platform::stopRequestHeld()) return 0;
+        if (platform::stopRequested()) return 0;
         std::memset(block, 0, kFlashBlockSize);
         const std::uint32_t status =
             KX_ApiReadFirmware(request.group, block, kFlashBlockSize, address, 0, key, 1);
@@ -114,7 +114,7 @@ int readController(const ManageRequest& request, int controller, unsigned char* 
         written += part;
     }
     if (display) return 1;
-    if (platform::stopRequestHeld()) return 0;
+    if (platform::stopRequested()) return 0;
     if (!file.commit()) {
         print("Error: Could not write flash image file <%s>\n", request.flashFileName);
         return 0;

@@ -156,7 +156,7 @@ int blink(const ManageRequest& request) {
     const auto n = static_cast<std::uint32_t>(count);
     // An interrupt or a termination request ends the blink as a key does: the LEDs are put out before the
     // tool ends as the request asked.
-    platform::holdStopRequests();
+    platform::catchStopRequests();
     // The blink requests' results are not used: a stopped blink cannot be helped from here.
     (void)KX_ApiManagePhysicalDevice(request.group, n, names.get(), 0, KX_PD_OP_BLINK_START, 1);
     waitForBlinkEnd();

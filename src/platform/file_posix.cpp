@@ -1,5 +1,6 @@
 // Plain files on POSIX hosts, through file descriptors: writes go straight to the file, unbuffered.
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>

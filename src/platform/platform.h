@@ -39,8 +39,9 @@ class ConsoleSink {
 ConsoleSink* setConsoleSink(ConsoleSink* sink);
 
 // Waits up to milliseconds for a key press on the console; consumes it and returns true, or returns
-// false when the time has passed. When standard input is not a console, sleeps the whole time and
-// returns false. Costs one wake-up per call, not one per slice, so that long idle waits stay cheap.
+// false when the time has passed. When standard input is not a console (or has reached its end), waits
+// the whole time and returns false. Returns false at once when a stop request has arrived (see
+// catchStopRequests). Costs one wake-up per call, not one per slice, so that long idle waits stay cheap.
 bool consoleWaitForKey(std::uint32_t milliseconds);
 
 // Reads one line from standard input into buffer, without its line end, cut to capacity - 1 characters and
@@ -51,13 +52,13 @@ bool consoleWaitForKey(std::uint32_t milliseconds);
 enum class UserWaitEnd {
     kKeyPressed,     // a key on the console (consumed)
     kInputEnded,     // standard input is not a console and reached its end, or is closed or unreadable
-    kStopRequested,  // a stop request held by holdStopRequests
+    kStopRequested,  // a stop request noted since catchStopRequests
     kTimedOut,
 };
 
 // Waits up to milliseconds for the user to end it: a key press when standard input is a console; the end
 // of standard input when it is not (what arrives before the end is read and dropped, so `sleep 30 | vezer
-// ...` ends after 30 seconds); or a held stop request. Returns the first of them, or kTimedOut.
+// ...` ends after 30 seconds); or a stop request. Returns the first of them, or kTimedOut.
 [[nodiscard]] UserWaitEnd consoleWaitForUser(std::uint32_t milliseconds);
 
 // ---------------------------------------------------------------------------------------------------------
@@ -65,15 +66,25 @@ enum class UserWaitEnd {
 // goes), on Windows also the console's close, a log-off or a shutdown
 // ---------------------------------------------------------------------------------------------------------
 
-// From holdStopRequests until releaseStopRequests a stop request does not end the process at once: it is
-// held, stopRequestHeld tells of it and consoleWaitForUser returns, so that the caller can undo what must
-// not outlive the tool (a disk left blinking, a half-written file). A second stop request while one is
-// held ends the process at once; a request the process was started to ignore stays ignored.
-void holdStopRequests();
-[[nodiscard]] bool stopRequestHeld();
+// From catchStopRequests on, a stop request does not end the process at once: it is noted, stopRequested
+// tells of it and a consoleWaitForKey or consoleWaitForUser in progress returns, so that the caller can
+// finish or undo what must not be cut off (a mail on its way, the state file, a disk left blinking, a
+// half-written file). System calls under way are resumed, not cut off. A request the process was started
+// to ignore stays ignored (nohup, a background job). A second interrupt or termination request while one
+// is noted ends the process at once; a hang-up (on Windows the console's close, a log-off or a shutdown)
+// does not, as the terminal's going may be told twice (by the shell and by the system). On Windows the
+// console's close, log-off and shut-down events end the process as soon as their handler returns, so the
+// handler waits until the process ends (by releaseStopRequests or by its exit), within the time the system
+// allows. A call while stop requests are caught does nothing.
+void catchStopRequests();
 
-// Ends the hold. A held stop request then ends the process as it would have ended it without the hold, so
-// that a script sees an interrupted or terminated program; without one, nothing else happens.
+// True once a stop request has arrived since catchStopRequests.
+[[nodiscard]] bool stopRequested();
+
+// Ends the catch: stop requests end the process at once again. A request noted meanwhile then ends the
+// process as it would have ended it without the catch, so that a script sees an interrupted or terminated
+// program; without one, nothing else happens. A command that rather ends as it chooses after a stop
+// request (follow mode: exit status 0) does not release.
 void releaseStopRequests();
 
 // ---------------------------------------------------------------------------------------------------------
@@ -318,10 +329,20 @@ void tcpClose(SocketHandle socket);
 // Processes and the computer's identity
 // ---------------------------------------------------------------------------------------------------------
 
+// A variable added to a started program's environment: name and value as UTF-8 text.
+struct EnvironmentEntry {
+    const char* name;
+    const char* value;
+};
+
 // Starts the program at path (which must name the file: no search of the command path is made, and no
 // shell reads the words) with arguments[0..count) as its argument vector, arguments[0] being the
-// program's own name, and does not wait for it. Returns true when the program was started.
-[[nodiscard]] bool startProgram(const char* path, const char* const* arguments, std::size_t count);
+// program's own name, and does not wait for it. The program gets this process's environment with the
+// entries environment[0..environmentCount) added (replacing variables of the same name). Returns true
+// when the program was started.
+[[nodiscard]] bool startProgram(const char* path, const char* const* arguments, std::size_t count,
+                                const EnvironmentEntry* environment = nullptr,
+                                std::size_t environmentCount = 0);
 
 // True when path is absolute on this system ("C:\x", "\\server\x" on Windows; "/x" on POSIX).
 bool pathIsAbsolute(const char* path);
@@ -334,5 +355,17 @@ bool pathIsAbsolute(const char* path);
 // The computer's name (NetBIOS name on Windows, the host name on POSIX), cut to capacity - 1
 // characters and NUL-terminated. Returns false, leaving buffer empty, when there is none.
 [[nodiscard]] bool computerName(char* buffer, std::size_t capacity);
+
+// ---------------------------------------------------------------------------------------------------------
+// The host's own log, for the one long-running command (follow mode)
+// ---------------------------------------------------------------------------------------------------------
+
+enum class HostLogLevel { kError, kInformation };
+
+// Writes one line of text to the host's own log, not through the driver, so that it works while the
+// driver does not answer: syslog(3) on POSIX (identity "vezer", facility daemon), the Application event
+// log on Windows (source "vezer"). A log that cannot be written is passed over: neither syslog(3) nor a
+// service that is down gives the caller anything to do about it.
+void hostLogWrite(HostLogLevel level, const char* text);
 
 }  // namespace platform

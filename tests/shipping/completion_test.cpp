@@ -118,6 +118,7 @@ TEST(BashCompletion, OffersEveryOptionOfEachCommand) {
         const std::set<std::string> words(offered.begin(), offered.end());
         for (int i = 0; i < c.table->count; ++i) {
             for (const char* word : {c.table->entries[i].shortName, c.table->entries[i].longName}) {
+                if (word == nullptr) continue;  // an option with a long name only ("--state")
                 EXPECT_TRUE(words.count(word)) << c.command << " does not offer " << word;
             }
         }

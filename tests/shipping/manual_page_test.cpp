@@ -76,13 +76,14 @@ TEST(ManualPages, VezerPageNamesEveryOptionWord) {
     for (const auto& t : tables) {
         for (int i = 0; i < t.table->count; ++i) {
             for (const char* word : {t.table->entries[i].shortName, t.table->entries[i].longName}) {
+                if (word == nullptr) continue;  // an option with a long name only ("--state")
                 EXPECT_TRUE(words.count(word)) << t.name << " option " << word << " is missing from vezer.1";
             }
         }
     }
     // The words the entry point and the delete command read without a table.
-    for (const char* word : {"-cg", "--controller-group", "-na", "--no-ask", "--json", "--metrics", "--health",
-                             "--version", "--state"}) {
+    for (const char* word :
+         {"-cg", "--controller-group", "-na", "--no-ask", "--json", "--metrics", "--health", "--version"}) {
         EXPECT_TRUE(words.count(word)) << word << " is missing from vezer.1";
     }
 }
