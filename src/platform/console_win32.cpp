@@ -14,7 +14,9 @@ bool consoleKeyPressed() {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (input == INVALID_HANDLE_VALUE || input == nullptr) return false;
     if (GetFileType(input) != FILE_TYPE_CHAR) return false;
-    if (_kbhit() == 0) return false;
+    // The console input handle is signalled while input records wait. Asking it first also makes wine's
+    // console read a terminal's keys, which it does only for a wait or a read, never for _kbhit alone.
+    if (WaitForSingleObject(input, 0) != WAIT_OBJECT_0 || _kbhit() == 0) return false;
     // Extended keys arrive as two codes; consume both so the next poll does not see half a key.
     const int key = _getch();
     if ((key == 0 || key == 0xE0) && _kbhit() != 0) _getch();
