@@ -5,10 +5,17 @@
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 
+#include "platform/console_backend.h"
 #include "platform/platform.h"
 
 namespace platform {
+
+long writeStandardOutput(const char* text, std::size_t length) {
+    const std::size_t written = std::fwrite(text, 1, length, stdout);
+    return written == length ? static_cast<long>(written) : -1;
+}
 
 void consoleIgnoreBrokenPipe() {
     signal(SIGPIPE, SIG_IGN);
