@@ -107,8 +107,14 @@ struct Disk {
     DiskStatistics statistics;
 };
 
+// The disk id of an element whose disk is gone: a broken member whose disk was replaced in its slot or
+// given fresh metadata. Such an element keeps its size (what a rebuild needs) but claims no disk space.
+inline constexpr std::uint64_t kNoDisk = 0;
+// The device route the driver reports for such an element; no disk may have it.
+inline constexpr std::uint16_t kNoDiskRoute = 0xFFFF;
+
 struct Element {
-    std::uint64_t diskId = 0;
+    std::uint64_t diskId = kNoDisk;
     std::uint64_t offset = 0;
     std::uint64_t size = 0;
     std::uint64_t dataOffset = 0;

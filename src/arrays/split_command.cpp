@@ -4,6 +4,7 @@
 
 #include "api/array_requests.h"
 #include "api/controller_requests.h"
+#include "arrays/result_arrays.h"
 #include "channel/group_record.h"
 #include "channel/kx_status.h"
 #include "channel/os_mapping.h"
@@ -11,6 +12,7 @@
 #include "frontend/number_lists.h"
 #include "frontend/option_table.h"
 #include "frontend/output.h"
+#include "frontend/request_failure.h"
 #include "frontend/snapshot_load.h"
 #include "frontend/snapshot_queries.h"
 
@@ -32,7 +34,12 @@ const OptionEntry kSplitOptions[] = {
     {"-def", "--default", kOptionDefault,
      "Split an array using the default settings, no disks need be\n%s specified"},
 };
+
+}  // namespace
+
 const OptionTable kSplitOptionTable = makeOptionTable(kSplitOptions, kOptionUnknown);
+
+namespace {
 
 constexpr int kMaxDisks = 64;
 constexpr int kNoArray = 65535;
@@ -232,6 +239,7 @@ int splitOnGroup(const CommandContext& context, const SplitRequest& r) {
     }
     if (!unmounted(context, r.array)) return 0;
     if (!r.byDefault && !evenSelection(r, selection)) return 0;
+    const std::vector<int> before = arraysBeforeRequest(context);
     const auto m = static_cast<std::uint32_t>(r.byDefault ? 0 : r.diskCount);
     const auto legs = static_cast<std::uint32_t>(selection.groups);
     const std::uint32_t status =
@@ -240,12 +248,13 @@ int splitOnGroup(const CommandContext& context, const SplitRequest& r) {
                     : KX_ApiSplitLogicalDevice(context.group, r.name, LD_TYPE_STRIPE_MIRROR, m, legs,
                                                m / legs, selection.names, r.hide, 1);
     if (status != KX_STS_SUCCESS) {
-        print("error splitting array, check arguments\n");
+        printRequestFailure(status, "error splitting array, check arguments\n");
         return 0;
     }
     // The new array needs the operating system to see it; the rescan's own result does not matter here.
     (void)KX_ApiRescan(context.group, 0, 1);
     print(r.byDefault ? "default split completed successfully\n" : "advanced split completed successfully\n");
+    addMadeArrays(context, before);
     return 1;
 }
 

@@ -88,7 +88,7 @@ constexpr ByteField<SmartCommand> kCommandBytes[] = {
 constexpr ByteField<SmartError> kErrorBytes[] = {
     {1, &SmartError::error},  {2, &SmartError::sectorCount}, {3, &SmartError::lbaLow},
     {4, &SmartError::lbaMid}, {5, &SmartError::lbaHigh},     {6, &SmartError::device},
-    {7, &SmartError::status}, {27, &SmartError::state},
+    {7, &SmartError::status},
 };
 
 constexpr ByteField<SmartExtendedCommand> kExtCommandBytes[] = {
@@ -101,8 +101,18 @@ constexpr ByteField<SmartExtendedError> kExtErrorBytes[] = {
     {1, &SmartExtendedError::error},
     {10, &SmartExtendedError::device},
     {11, &SmartExtendedError::status},
-    {31, &SmartExtendedError::state},
 };
+
+// A drive writes the self-test execution status in bits 7:4 of its byte and the part of the test still to
+// run, in tens of percent, in bits 3:0: 0x73 is a read failure with 30% left, 0xF9 a test in progress.
+std::uint8_t selfTestStatus(std::uint8_t byte) {
+    return static_cast<std::uint8_t>(byte >> 4);
+}
+
+// The device state of an error data structure sits in bits 3:0; bits 7:4 are the drive vendor's own.
+std::uint8_t deviceState(std::uint8_t byte) {
+    return static_cast<std::uint8_t>(byte & 0x0F);
+}
 
 SmartCommand command(const Page& page, std::size_t at) {
     SmartCommand c;
@@ -117,6 +127,7 @@ SmartError errorData(const Page& page, std::size_t at) {
     e.empty = page.allZero(at, kErrorDataSize);
     readByteFields(page, at, kErrorBytes, &e);
     page.copy(at + 8, e.extendedInfo, sizeof e.extendedInfo);
+    e.state = deviceState(page.u8(at + 27));
     e.lifeHours = page.u16(at + 28);
     return e;
 }
@@ -139,6 +150,7 @@ SmartExtendedError extendedError(const Page& page, std::size_t at) {
     e.sectorCount = static_cast<std::uint16_t>(page.u8(at + 2) << 8 | page.u8(at + 3));
     e.lba = page.number(at + 4, 6);
     page.copy(at + 12, e.extendedInfo, sizeof e.extendedInfo);
+    e.state = deviceState(page.u8(at + 31));
     e.lifeHours = page.u16(at + 32);
     return e;
 }
@@ -161,7 +173,7 @@ SmartSelfTest selfTest(const Page& page, std::size_t at, std::size_t size, std::
     SmartSelfTest d;
     d.empty = page.allZero(at, size);
     d.lbaLow = page.u8(at);
-    d.status = page.u8(at + 1);
+    d.status = selfTestStatus(page.u8(at + 1));
     d.lifeHours = page.u16(at + 2);
     d.checkpoint = page.u8(at + 4);
     d.failingLba = page.number(at + 5, lbaBytes);
@@ -241,7 +253,9 @@ void decodeAttributes(const unsigned char* bytes, std::size_t length, SmartAttri
         const std::size_t at = 2 + kAttributeSize * i;
         SmartAttribute& a = out->entries[i];
         a.id = page.u8(at);
+        a.flags = page.u16(at + 1);
         a.current = page.u8(at + 3);
+        a.worst = page.u8(at + 4);
         page.copy(at + 5, a.raw, sizeof a.raw);
         a.threshold = page.u8(at + 11);
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "frontend/metrics_report.h"
 #include "frontend/output.h"
 #include "monitor/event_actions.h"
 #include "monitor/follow_settings.h"
@@ -47,6 +48,7 @@ class Monitor {
         for (;;) {
             for (int i = 0; i < groups_.count; ++i) pollGroup(i);
             if (!mailBody_.empty()) sendBody();
+            writeFollowMetrics(groups_);  // "--metrics": the file, once per poll cycle
             if (sleepUnlessKey()) return 1;
         }
     }

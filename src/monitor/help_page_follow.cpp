@@ -13,9 +13,10 @@ vezer -F
    Polling:
    --follow [--mail-address <address>] [--mail-server <server>]
             [--from-user <user>] [--program <program>] [--syslog]
-            [--delay <seconds>] [--scan] [--language <0-12>]
+            [--delay <seconds>] [--sequence <number>] [--scan]
+            [--language <0-12>]
    -F [-ma <address>] [-ms <server>] [-fu <user>] [-p <program>] [-sl]
-      [-d <seconds>] [-s] [-l <0-12>]
+      [-d <seconds>] [-sn <number>] [-s] [-l <0-12>]
 
    OPTIONS
    -------
@@ -33,6 +34,9 @@ vezer -F
              Logs critical and error events to the system event log.
        -d,   --delay <seconds>
              Number of seconds to wait between polls, 1 to 999.
+       -sn,  --sequence <number>
+             Starting message sequence number: events before it are
+             not shown. The default, 0, starts with the oldest event.
        -s,   --scan
              Reads "vezer.cfg" in the directory of the executable for the
              keys MAILADDR, MAILSERVER, FROMUSER and PROGRAM; values given

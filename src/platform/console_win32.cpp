@@ -41,21 +41,24 @@ long writeStandardOutput(const char* text, std::size_t length) {
     return static_cast<long>(length);
 }
 
-// A Windows console pipe has no signal for a gone reader: the write fails, and that is all.
-void consoleIgnoreBrokenPipe() {}
+namespace {
 
+// When a key press is waiting on the console, consumes it and returns true; otherwise false at once.
 bool consoleKeyPressed() {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (input == INVALID_HANDLE_VALUE || input == nullptr) return false;
     if (GetFileType(input) != FILE_TYPE_CHAR) return false;
-    // The console input handle is signalled while input records wait. Asking it first also makes wine's
-    // console read a terminal's keys, which it does only for a wait or a read, never for _kbhit alone.
-    if (WaitForSingleObject(input, 0) != WAIT_OBJECT_0 || _kbhit() == 0) return false;
+    if (_kbhit() == 0) return false;
     // Extended keys arrive as two codes; consume both so the next poll does not see half a key.
     const int key = _getch();
     if ((key == 0 || key == 0xE0) && _kbhit() != 0) _getch();
     return true;
 }
+
+}  // namespace
+
+// A Windows console pipe has no signal for a gone reader: the write fails, and that is all.
+void consoleIgnoreBrokenPipe() {}
 
 bool consoleWaitForKey(std::uint32_t milliseconds) {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);

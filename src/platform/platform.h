@@ -38,10 +38,6 @@ class ConsoleSink {
 // Installs sink (nullptr: standard output again) and returns the one it replaces.
 ConsoleSink* setConsoleSink(ConsoleSink* sink);
 
-// When a key press is waiting on the console, consumes it and returns true; otherwise returns false at
-// once, without blocking. Returns false when standard input is not a console.
-bool consoleKeyPressed();
-
 // Waits up to milliseconds for a key press on the console; consumes it and returns true, or returns
 // false when the time has passed. When standard input is not a console, sleeps the whole time and
 // returns false. Costs one wake-up per call, not one per slice, so that long idle waits stay cheap.
@@ -50,6 +46,35 @@ bool consoleWaitForKey(std::uint32_t milliseconds);
 // Reads one line from standard input into buffer, without its line end, cut to capacity - 1 characters and
 // NUL-terminated; the rest of a longer line is consumed. Returns false at end of input or on error.
 [[nodiscard]] bool consoleReadLine(char* buffer, std::size_t capacity);
+
+// What ended a wait for the user to end something the tool keeps doing until told (a disk blinking).
+enum class UserWaitEnd {
+    kKeyPressed,     // a key on the console (consumed)
+    kInputEnded,     // standard input is not a console and reached its end, or is closed or unreadable
+    kStopRequested,  // a stop request held by holdStopRequests
+    kTimedOut,
+};
+
+// Waits up to milliseconds for the user to end it: a key press when standard input is a console; the end
+// of standard input when it is not (what arrives before the end is read and dropped, so `sleep 30 | vezer
+// ...` ends after 30 seconds); or a held stop request. Returns the first of them, or kTimedOut.
+[[nodiscard]] UserWaitEnd consoleWaitForUser(std::uint32_t milliseconds);
+
+// ---------------------------------------------------------------------------------------------------------
+// Stop requests: an interrupt (Ctrl-C), a termination request (SIGTERM, and SIGHUP when the terminal
+// goes), on Windows also the console's close, a log-off or a shutdown
+// ---------------------------------------------------------------------------------------------------------
+
+// From holdStopRequests until releaseStopRequests a stop request does not end the process at once: it is
+// held, stopRequestHeld tells of it and consoleWaitForUser returns, so that the caller can undo what must
+// not outlive the tool (a disk left blinking, a half-written file). A second stop request while one is
+// held ends the process at once; a request the process was started to ignore stays ignored.
+void holdStopRequests();
+[[nodiscard]] bool stopRequestHeld();
+
+// Ends the hold. A held stop request then ends the process as it would have ended it without the hold, so
+// that a script sees an interrupted or terminated program; without one, nothing else happens.
+void releaseStopRequests();
 
 // ---------------------------------------------------------------------------------------------------------
 // Time
@@ -74,6 +99,7 @@ std::uint64_t monotonicMilliseconds();
 
 void sleepMilliseconds(std::uint32_t milliseconds);
 
+
 // ---------------------------------------------------------------------------------------------------------
 // Files (plain files by name; devices are below)
 // ---------------------------------------------------------------------------------------------------------
@@ -81,12 +107,19 @@ void sleepMilliseconds(std::uint32_t milliseconds);
 struct File;  // opaque, owned by the caller until fileClose
 
 enum class FileMode {
-    kRead,           // existing file, read only
+    kRead,           // existing regular file, read only
     kWriteTruncate,  // created or truncated, write only, unbuffered
 };
 
-// Opens name; returns nullptr on failure.
+// Opens name; returns nullptr on failure. For kRead, anything but a regular file (a FIFO, a device, a
+// folder) is refused at once: nothing waits for a writer that may never come.
 [[nodiscard]] File* fileOpen(const char* name, FileMode mode);
+
+enum class FileKind { kMissing, kRegular, kOther };
+
+// What name is: missing (or not reachable), a regular file, or anything else. For messages only: a
+// refusal must come from the open itself, as the name may change in between.
+FileKind fileKind(const char* name);
 
 // Returns the count of bytes read (0 at end of file), or -1 on failure.
 [[nodiscard]] long fileRead(File* file, void* buffer, std::size_t length);
@@ -94,8 +127,23 @@ enum class FileMode {
 // Writes all length bytes. Returns length, or -1 on failure.
 [[nodiscard]] long fileWrite(File* file, const void* data, std::size_t length);
 
-// Closes and releases file; nullptr is ignored.
+// Closes and releases file; nullptr is ignored. A file from fileCreateBeside that was not committed is
+// removed: it never appears under its final name.
 void fileClose(File* file);
+
+// Files written whole: the data go to a new file beside the final name, which takes that name only once
+// it is complete, so that a reader never sees part of it and a failure leaves no part behind.
+//
+// Creates an empty file for writing in the folder of name, under a name of its own that no file had.
+// Returns nullptr when name exists as something other than a regular file (a device, a FIFO, a folder:
+// nothing would replace those) or the file cannot be made. On POSIX hosts a symbolic link to a regular
+// file stays a link: the file it points to is the one replaced.
+[[nodiscard]] File* fileCreateBeside(const char* name);
+
+// Puts the data of file (from fileCreateBeside) on the disk, closes it and gives it its final name,
+// replacing the file of that name. Releases file in every case. Returns false, removing the new file,
+// when any step fails.
+[[nodiscard]] bool fileCommit(File* file);
 
 // ---------------------------------------------------------------------------------------------------------
 // Devices: open by Windows-style name, completion-routine transfers, device control

@@ -71,6 +71,8 @@ class PtySession {
     }
 
     void pressKey() { (void)!write(master_, "q", 1); }
+    // Types text on the terminal, as a user answering a question would ("YES\n").
+    void type(const std::string& text) { (void)!write(master_, text.data(), text.size()); }
 
     // The exit status, or -1 when the program did not end within timeoutMs (it is then killed).
     int waitExit(int timeoutMs) {
