@@ -182,6 +182,29 @@ bool evenSelection(const SplitRequest& r, const Selection& selection) {
     return true;
 }
 
+// True when no fixed volume lies on the array. The driver has no guard of its own against splitting an
+// array in use, so a volume that could not be checked refuses the split as a mounted one does.
+bool unmounted(const CommandContext& context, int array) {
+    char volume[KX_VOLUME_NAME_SIZE] = {};
+    switch (KX_IsArrayMounted(context.group->number, array, volume)) {
+        case MountCheck::kNotMounted:
+            return true;
+        case MountCheck::kMounted:
+            print(
+                "error splitting array %d. Any filesystem using this array should be unmounted before "
+                "performing the split operation.\n",
+                array);
+            return false;
+        case MountCheck::kUnchecked:
+            print(
+                "error splitting array %d. Volume %s could not be checked for a filesystem using this "
+                "array.\n",
+                array, volume);
+            return false;
+    }
+    return false;
+}
+
 int splitOnGroup(const CommandContext& context, const SplitRequest& r) {
     const ConfigSnapshot& snapshot = *context.snapshot;
     const int slot =
@@ -214,13 +237,7 @@ int splitOnGroup(const CommandContext& context, const SplitRequest& r) {
         print("no array specified, use --array or -a option\n");
         return 0;
     }
-    if (KX_IsArrayMounted(context.group->number, r.array) != 0) {
-        print(
-            "error splitting array %d. Any filesystem using this array should be unmounted before performing "
-            "the split operation.\n",
-            r.array);
-        return 0;
-    }
+    if (!unmounted(context, r.array)) return 0;
     if (!r.byDefault && !evenSelection(r, selection)) return 0;
     const std::vector<int> before = arraysBeforeRequest(context);
     const auto m = static_cast<std::uint32_t>(r.byDefault ? 0 : r.diskCount);

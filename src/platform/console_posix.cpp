@@ -6,7 +6,9 @@
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 
+#include "platform/console_backend.h"
 #include "platform/platform.h"
 #include "platform/stop_requests_posix.h"
 
@@ -54,6 +56,11 @@ int millisecondsUntil(std::uint64_t end) {
 }
 
 }  // namespace
+
+long writeStandardOutput(const char* text, std::size_t length) {
+    const std::size_t written = std::fwrite(text, 1, length, stdout);
+    return written == length ? static_cast<long>(written) : -1;
+}
 
 void consoleIgnoreBrokenPipe() {
     signal(SIGPIPE, SIG_IGN);

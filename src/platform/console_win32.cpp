@@ -1,13 +1,49 @@
-// The console waits on Windows: the C runtime's keyboard functions when standard input is a console, a
-// look at a pipe or a read of a file when it is not. Every wait watches the stop request event too, so that
-// an interrupt, Ctrl-Break or the console's close ends it at once.
+// The console on Windows: the waits for the user (the C runtime's keyboard functions when standard input is a
+// console, a look at a pipe or a read of a file when it is not; every wait watches the stop request event
+// too, so that an interrupt, Ctrl-Break or the console's close ends it at once), and text written to a
+// console as UTF-16.
 #include <conio.h>
 #include <windows.h>
 
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "platform/console_backend.h"
 #include "platform/platform.h"
 #include "platform/stop_requests_win32.h"
 
 namespace platform {
+
+long writeStandardOutput(const char* text, std::size_t length) {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (output == INVALID_HANDLE_VALUE || output == nullptr || GetConsoleMode(output, &mode) == 0) {
+        const std::size_t written = std::fwrite(text, 1, length, stdout);
+        return written == length ? static_cast<long>(written) : -1;
+    }
+    // Whatever the stream still holds goes first, so that the order of the text is kept.
+    std::fflush(stdout);
+    if (length > static_cast<std::size_t>(INT_MAX / 2)) return -1;
+    const int count = MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0);
+    if (count <= 0) return -1;
+    std::wstring wide(static_cast<std::size_t>(count), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(length), wide.data(), count);
+    std::wstring lines;
+    lines.reserve(wide.size() + wide.size() / 8);
+    for (const wchar_t c : wide) {
+        if (c == L'\n') lines += L'\r';
+        lines += c;
+    }
+    for (std::size_t done = 0; done < lines.size();) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(lines.size() - done < 8192 ? lines.size() - done : 8192);
+        if (!WriteConsoleW(output, lines.data() + done, chunk, &written, nullptr) || written == 0) return -1;
+        done += written;
+    }
+    return static_cast<long>(length);
+}
+
 namespace {
 
 constexpr DWORD kLookMilliseconds = 100;

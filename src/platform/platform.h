@@ -352,8 +352,9 @@ bool pathIsAbsolute(const char* path);
 // capacity - 1 characters.
 [[nodiscard]] bool executableDirectory(char* buffer, std::size_t capacity);
 
-// The computer's name (NetBIOS name on Windows, the host name on POSIX), cut to capacity - 1
-// characters and NUL-terminated. Returns false, leaving buffer empty, when there is none.
+// The computer's name as Windows gives it, its NetBIOS name: upper case, at most 15 characters (on POSIX
+// the host name's first label in that form, platform/computer_name.h), cut to capacity - 1 characters and
+// NUL-terminated. Returns false, leaving buffer empty, when there is none.
 [[nodiscard]] bool computerName(char* buffer, std::size_t capacity);
 
 // ---------------------------------------------------------------------------------------------------------

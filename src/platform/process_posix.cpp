@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fixed_text.h"
+#include "platform/computer_name.h"
 #include "platform/path_folder.h"
 #include "platform/platform.h"
 
@@ -79,9 +79,8 @@ bool computerName(char* buffer, std::size_t capacity) {
     if (capacity == 0) return false;
     buffer[0] = '\0';
     char host[256] = {};
-    if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') return false;
-    KX_CopyFixedText(buffer, capacity, host);
-    return true;
+    if (gethostname(host, sizeof host - 1) != 0) return false;
+    return copyComputerNameOfHost(host, buffer, capacity);
 }
 
 }  // namespace platform

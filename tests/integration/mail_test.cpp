@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -272,10 +273,14 @@ std::size_t countOf(const std::string& text, const std::string& part) {
     return found;
 }
 
-std::string hostName() {
+// The computer name the subject carries on every system, as Windows gives it: the host name's first
+// label in upper case, at most 15 characters.
+std::string computerName() {
     char name[256] = {};
     gethostname(name, sizeof name - 1);
-    return name;
+    std::string upper = std::string(name).substr(0, std::string(name).find('.')).substr(0, 15);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -409,7 +414,8 @@ TEST_F(MailWithSimulator, TestMailArrivesWithItsSubjectAndBody) {
     EXPECT_EQ(result.exitStatus, 0);
     const auto mails = server.waitForMails(1, kWaitMs);
     ASSERT_EQ(mails.size(), 1u);
-    EXPECT_NE(mails[0].find("\r\nSubject: " + hostName() + " - kxadm Event Message\r\n"), std::string::npos)
+    EXPECT_NE(mails[0].find("\r\nSubject: " + computerName() + " - kxadm Event Message\r\n"),
+              std::string::npos)
         << mails[0];
     EXPECT_EQ(mails[0].substr(mails[0].find("\r\n\r\n")), "\r\n\r\nMail test from vezer\r\n");
 }
