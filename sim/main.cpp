@@ -12,8 +12,9 @@ constexpr char kUsage[] =
     "  rorudo-sim serve --dir DIR [--scenario FILE] [--state FILE] [--files MOUNT] [--exit-with-parent]\n"
     "  rorudo-sim exec [--dir DIR] [--scenario FILE] [--state FILE] [--files MOUNT] -- COMMAND [ARG...]\n"
     "  rorudo-sim ctl --dir DIR VERB [ARG...]\n"
-    "      dump | journal [--clear] | inject --command CODE --status S [--count N] | stale [--count N]\n"
-    "      reply --read CODE (--file FILE | --clear) | disk (fail|remove|insert|smart-error) ROUTE\n"
+    "      dump | journal [--clear] | inject --command CODE --status S [--count N] [--after N]\n"
+    "      stale [--count N] | reply --read CODE (--file FILE | --clear)\n"
+    "      disk (fail|remove|smart-error) ROUTE | disk insert ROUTE [--kind unknown|disk|legacy|foreign]\n"
     "      event ID [ARG...] | clock (freeze|run|advance SECONDS)\n"
     "  rorudo-sim scenario (default|largest)\n";
 

@@ -98,12 +98,13 @@ ControlResult inject(SimState& state, const Words& words) {
     if (!positional.empty()) return failure("unexpected word \"" + positional[0] + "\"");
     if (!options.count("--command") || !options.count("--status"))
         return failure("inject needs --command CODE and --status S");
-    std::uint32_t code = 0, status = 0, count = 0;
+    std::uint32_t code = 0, status = 0, count = 0, after = 0;
     if (!numberOption(options, "--command", 0, &code, &error) ||
         !numberOption(options, "--status", 0, &status, &error) ||
-        !numberOption(options, "--count", 1, &count, &error))
+        !numberOption(options, "--count", 1, &count, &error) ||
+        !numberOption(options, "--after", 0, &after, &error))
         return failure(error);
-    state.engine.inject(code, status, count);
+    state.engine.inject(code, status, count, after);
     return {};
 }
 
@@ -116,6 +117,27 @@ ControlResult stale(SimState& state, const Words& words) {
     std::uint32_t count = 0;
     if (!numberOption(options, "--count", 1, &count, &error)) return failure(error);
     state.engine.stale(count);
+    return {};
+}
+
+ControlResult vanish(SimState& state, const Words& words) {
+    std::map<std::string, std::string> options;
+    Words positional;
+    std::string error;
+    if (!parseOptions(words, 1, {}, &options, &positional, &error)) return failure(error);
+    if (!positional.empty()) return failure("unexpected word \"" + positional[0] + "\"");
+    if (options.count("--count") != 0 && options.count("--after") == 0)
+        return failure("vanish takes --count only with --after CODE");
+    std::uint32_t code = 0, count = 0;
+    if (!numberOption(options, "--after", 0, &code, &error) ||
+        !numberOption(options, "--count", 1, &count, &error))
+        return failure(error);
+    if (options.count("--after") == 0) {
+        state.engine.vanishNow();
+    } else {
+        if (count == 0) return failure("--count must be at least 1");
+        state.engine.vanishAfter(code, count);
+    }
     return {};
 }
 
@@ -138,24 +160,53 @@ ControlResult reply(SimState& state, const Words& words, const std::vector<std::
     return {};
 }
 
+// The metadata a disk put into a slot carries, by the scenario's kind names.
+bool insertedKind(const std::string& name, DiskKind* kind) {
+    static const struct {
+        const char* name;
+        DiskKind kind;
+    } kKinds[] = {{"unknown", DiskKind::Unknown},
+                  {"disk", DiskKind::Disk},
+                  {"legacy", DiskKind::Legacy},
+                  {"foreign", DiskKind::Foreign}};
+    for (const auto& entry : kKinds) {
+        if (name == entry.name) {
+            *kind = entry.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
 ControlResult disk(SimState& state, const Words& words) {
-    if (words.size() != 3) return failure("usage: disk (fail|remove|insert|smart-error) ROUTE");
-    std::uint32_t route = 0;
-    if (!parseNumber(words[2], &route) || route > 0xFFFF)
-        return failure("\"" + words[2] + "\" is not a disk route");
-    auto route16 = static_cast<std::uint16_t>(route);
+    static const char* const kUsage =
+        "usage: disk (fail|remove|smart-error) ROUTE | disk insert ROUTE [--kind unknown|disk|legacy|foreign]";
+    std::map<std::string, std::string> options;
+    Words positional;
     std::string error;
+    if (!parseOptions(words, 1, {}, &options, &positional, &error)) return failure(error);
+    if (positional.size() != 2) return failure(kUsage);
+    const std::string& action = positional[0];
+    DiskKind kind = DiskKind::Unknown;
+    for (const auto& [name, value] : options) {
+        if (name != "--kind" || action != "insert") return failure(kUsage);
+        if (!insertedKind(value, &kind)) return failure("unknown disk kind \"" + value + "\"");
+    }
+    std::uint32_t route = 0;
+    if (!parseNumber(positional[1], &route) || route > 0xFFFF)
+        return failure("\"" + positional[1] + "\" is not a disk route");
+    auto route16 = static_cast<std::uint16_t>(route);
     bool done = false;
-    if (words[1] == "fail") {
+    if (action == "fail") {
         done = failDisk(state.model, route16, &error);
-    } else if (words[1] == "remove") {
+    } else if (action == "remove") {
         done = removeDisk(state.model, route16, &error);
-    } else if (words[1] == "insert") {
-        done = insertDisk(state.model, route16, &error);
-    } else if (words[1] == "smart-error") {
+    } else if (action == "insert") {
+        done = insertDisk(state.model, route16, kind, &error);
+    } else if (action == "smart-error") {
         done = smartErrorDisk(state.model, route16, &error);
     } else {
-        return failure("unknown disk action \"" + words[1] + "\"");
+        return failure("unknown disk action \"" + action + "\"");
     }
     return done ? ControlResult{} : failure(error);
 }
@@ -180,6 +231,21 @@ ControlResult event(SimState& state, const Words& words) {
     postEvent(state.model, id, parameters);
     state.model.events.back().flags = static_cast<std::uint8_t>(flags);
     return {};
+}
+
+ControlResult eventRead(SimState& state, const Words& words) {
+    static const struct {
+        const char* word;
+        EventReadMode mode;
+    } kModes[] = {{"answer", EventReadMode::kAnswer}, {"stop", EventReadMode::kStop},
+                  {"stuck", EventReadMode::kStuck}};
+    for (const auto& mode : kModes) {
+        if (words.size() == 2 && words[1] == mode.word) {
+            state.model.eventRead = mode.mode;
+            return {};
+        }
+    }
+    return failure("usage: event-read (answer|stop|stuck)");
 }
 
 ControlResult clock(SimState& state, const Words& words) {
@@ -224,9 +290,11 @@ ControlResult runControlVerb(SimState& state, const Words& words,
     if (verb == "journal") return journal(state, words);
     if (verb == "inject") return inject(state, words);
     if (verb == "stale") return stale(state, words);
+    if (verb == "vanish") return vanish(state, words);
     if (verb == "reply") return reply(state, words, fileBytes);
     if (verb == "disk") return disk(state, words);
     if (verb == "event") return event(state, words);
+    if (verb == "event-read") return eventRead(state, words);
     if (verb == "clock") return clock(state, words);
     return failure("unknown verb \"" + verb + "\"");
 }

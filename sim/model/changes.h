@@ -16,14 +16,20 @@ inline constexpr std::uint32_t kArrayCritical = 1015;
 inline constexpr std::uint32_t kArrayOffline = 1016;
 inline constexpr std::uint32_t kRebuildCompleted = 1018;
 inline constexpr std::uint32_t kTransformCompleted = 1021;
+inline constexpr std::uint32_t kDriveInitialized = 1029;
 inline constexpr std::uint32_t kCheckCompleted = 1024;
 inline constexpr std::uint32_t kCreateCompleted = 1027;
 inline constexpr std::uint32_t kDeviceConnected = 1042;
 inline constexpr std::uint32_t kDeviceDisconnected = 1043;
 inline constexpr std::uint32_t kCopyCompleted = 1054;
 inline constexpr std::uint32_t kSmartThresholdExceeded = 1061;
+inline constexpr std::uint32_t kGlobalSpareAssigned = 1132;
+inline constexpr std::uint32_t kGlobalSpareRemoved = 1133;
 inline constexpr std::uint32_t kRebuildInitiated = 1139;
+inline constexpr std::uint32_t kDedicatedSpareAssigned = 1154;
+inline constexpr std::uint32_t kDedicatedSpareRemoved = 1155;
 inline constexpr std::uint32_t kSecureEraseCompleted = 1168;
+inline constexpr std::uint32_t kUnknownDeviceInserted = 1171;
 }  // namespace message
 
 void advanceGeneration(Model& model);

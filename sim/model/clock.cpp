@@ -7,6 +7,7 @@
 #include "model/array_copy.h"
 #include "model/array_state.h"
 #include "model/changes.h"
+#include "model/rebuild.h"
 
 namespace sim {
 namespace {
@@ -50,6 +51,8 @@ std::size_t completeTask(Model& model, std::size_t index) {
         settleState(model, device);
     }
     if (std::uint32_t id = completionMessage(kind); id != 0) postEvent(model, id, {route});
+    // An array that still misses a member (RAID6 after two failures) rebuilds onto the next spare.
+    if (kind == TaskKind::Rebuild) startRebuild(model, model.logicalDevices[index]);
     advanceGeneration(model);
     return next;
 }

@@ -1,61 +1,18 @@
 #include "model/disk_faults.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "model/array_state.h"
 #include "model/changes.h"
-#include "model/free_space.h"
 #include "model/lookups.h"
+#include "model/rebuild.h"
 
 namespace sim {
 namespace {
 
-constexpr std::uint32_t kRebuildRatePerSecond = 1000;  // a rebuild takes 100 seconds of the clock
-
-bool usableSpare(const Disk& disk) {
-    return disk.present && disk.kind == DiskKind::Disk && disk.state == DiskState::Online;
-}
-
-// A free stretch of at least size sectors on the disk, or false.
-bool roomOn(const Model& model, const Disk& disk, std::uint64_t size, std::uint64_t* offset) {
-    for (const Extent& extent : freeExtents(model, disk)) {
-        if (extent.size >= size) {
-            *offset = extent.offset;
-            return true;
-        }
-    }
-    return false;
-}
-
-// Replaces the first broken member of a critical array by a spare and starts the rebuild.
-void startRebuild(Model& model, LogicalDevice& device) {
-    if (device.state != ArrayState::Critical || device.task.kind != TaskKind::None) return;
-    auto broken = std::find_if(device.elements.begin(), device.elements.end(), elementBroken);
-    if (broken == device.elements.end()) return;
-    std::vector<std::uint64_t> candidates = device.dedicatedSpares;
-    for (const Disk& disk : model.disks)
-        if (disk.globalSpare) candidates.push_back(disk.id);
-    for (std::uint64_t candidate : candidates) {
-        Disk* spare = findDiskById(model, candidate);
-        std::uint64_t offset = 0;
-        if (spare == nullptr || !usableSpare(*spare) || !roomOn(model, *spare, broken->size, &offset))
-            continue;
-        std::uint64_t dataShift = broken->dataOffset - broken->offset;
-        broken->diskId = spare->id;
-        broken->offset = offset;
-        broken->dataOffset = offset + dataShift;
-        broken->errorBits = 0;
-        spare->globalSpare = false;
-        std::erase(device.dedicatedSpares, spare->id);
-        device.task = Task{};
-        device.task.kind = TaskKind::Rebuild;
-        device.task.state = TaskState::Started;
-        device.task.ratePerSecond = kRebuildRatePerSecond;
-        postEvent(model, message::kRebuildInitiated, {device.deviceRoute});
-        return;
-    }
-}
+constexpr std::size_t kSerialWidth = 20;  // the identity string's serial number field
 
 // Marks the disk's elements with the bits, settles the arrays and starts rebuilds where possible.
 void breakMembers(Model& model, std::uint64_t diskId, std::uint32_t bits) {
@@ -70,6 +27,37 @@ void breakMembers(Model& model, std::uint64_t diskId, std::uint32_t bits) {
         settleState(model, device);
         startRebuild(model, device);
     }
+}
+
+// An id no disk has: one above the largest, or the lowest free one when the largest is the last id.
+std::uint64_t unusedDiskId(const Model& model) {
+    std::uint64_t largest = 0;
+    for (const Disk& disk : model.disks) largest = std::max(largest, disk.id);
+    if (largest != UINT64_MAX) return largest + 1;
+    std::uint64_t id = 1;
+    while (findDiskById(model, id) != nullptr) ++id;
+    return id;
+}
+
+// The disk that takes a removed disk's slot: the same make and place, an id and serial number of its own,
+// online, no spare, the given metadata.
+Disk replacementDisk(const Model& model, const Disk& old, DiskKind kind) {
+    Disk fresh;
+    fresh.id = unusedDiskId(model);
+    fresh.deviceRoute = old.deviceRoute;
+    fresh.coreRoute = old.coreRoute;
+    fresh.kind = kind;
+    fresh.capacity = old.capacity;
+    fresh.features = old.features;
+    fresh.portType = old.portType;
+    fresh.controllerNumber = old.controllerNumber;
+    fresh.channel = old.channel;
+    fresh.model = old.model;
+    fresh.serial = old.serial.substr(0, kSerialWidth - 1) + "R";
+    fresh.identity = old.identity;
+    fresh.firmware = old.firmware;
+    fresh.vendor = old.vendor;
+    return fresh;
 }
 
 Disk* diskForFault(Model& model, std::uint16_t deviceRoute, std::string* error) {
@@ -113,16 +101,31 @@ bool removeDisk(Model& model, std::uint16_t deviceRoute, std::string* error) {
     return true;
 }
 
-bool insertDisk(Model& model, std::uint16_t deviceRoute, std::string* error) {
+bool insertDisk(Model& model, std::uint16_t deviceRoute, DiskKind kind, std::string* error) {
     Disk* disk = diskForFault(model, deviceRoute, error);
     if (disk == nullptr) return false;
     if (disk->present) {
         *error = "disk " + std::to_string(deviceRoute) + " is present";
         return false;
     }
-    disk->present = true;
-    disk->state = DiskState::Online;
-    postEvent(model, message::kDeviceConnected, {disk->controllerNumber, disk->channel});
+    if (kind == DiskKind::Core) {
+        *error = "a disk inserted into a slot cannot be the group's own device";
+        return false;
+    }
+    const std::uint64_t oldId = disk->id;
+    Disk fresh = replacementDisk(model, *disk, kind);
+    // The members and spares the old disk was are missing now: no element or spare list names the disk
+    // that takes its slot.
+    for (auto* devices : {&model.logicalDevices, &model.removedArrays}) {
+        for (LogicalDevice& device : *devices) {
+            for (Element& element : device.elements)
+                if (element.diskId == oldId) element.diskId = kNoDisk;
+            std::erase(device.dedicatedSpares, oldId);
+        }
+    }
+    *disk = std::move(fresh);
+    postEvent(model, kind == DiskKind::Unknown ? message::kUnknownDeviceInserted : message::kDeviceConnected,
+              {disk->controllerNumber, disk->channel});
     advanceGeneration(model);
     return true;
 }

@@ -63,18 +63,78 @@ TEST(DiskFaults, FailedRaid5MemberUsesTheGlobalSpare) {
     EXPECT_FALSE(findDiskByRoute(model, 9)->globalSpare);
 }
 
-TEST(DiskFaults, StripeGoesOfflineWhenAMemberIsRemovedAndTheDiskComesBack) {
+// A removed member leaves its stripe offline; the disk put into its slot is another disk, not the member.
+TEST(DiskFaults, StripeGoesOfflineWhenAMemberIsRemovedAndANewDiskTakesTheSlot) {
     Model model = defaultModel();
+    const Disk old = *findDiskByRoute(model, 7);
     std::string error;
     ASSERT_TRUE(removeDisk(model, 7, &error)) << error;
     EXPECT_FALSE(findDiskByRoute(model, 7)->present);
     EXPECT_EQ(array(model, 3).state, ArrayState::Offline);
     EXPECT_EQ(array(model, 3).elements[0].errorBits, kElementNotPresent);
     EXPECT_FALSE(removeDisk(model, 7, &error));
-    ASSERT_TRUE(insertDisk(model, 7, &error)) << error;
-    EXPECT_TRUE(findDiskByRoute(model, 7)->present);
-    EXPECT_FALSE(insertDisk(model, 7, &error));
-    EXPECT_EQ(messages(model), (std::vector<std::uint32_t>{1043, 1016, 1042}));
+
+    const std::uint64_t generation = model.generation;
+    ASSERT_TRUE(insertDisk(model, 7, DiskKind::Unknown, &error)) << error;
+    EXPECT_GT(model.generation, generation);
+    const Disk& fresh = *findDiskByRoute(model, 7);
+    EXPECT_TRUE(fresh.present);
+    EXPECT_EQ(fresh.kind, DiskKind::Unknown);
+    EXPECT_EQ(fresh.state, DiskState::Online);
+    EXPECT_NE(fresh.id, old.id);
+    EXPECT_EQ(findDiskById(model, old.id), nullptr);
+    EXPECT_EQ(fresh.serial, old.serial + "R");
+    EXPECT_EQ(fresh.capacity, old.capacity);
+    EXPECT_EQ(fresh.channel, old.channel);
+    // The member is still broken, names no disk, and keeps the size a rebuild needs.
+    const Element& member = array(model, 3).elements[0];
+    EXPECT_EQ(member.diskId, kNoDisk);
+    EXPECT_EQ(member.errorBits, kElementNotPresent);
+    EXPECT_GT(member.size, 0u);
+    EXPECT_EQ(array(model, 3).state, ArrayState::Offline);
+    EXPECT_FALSE(insertDisk(model, 7, DiskKind::Unknown, &error));
+    EXPECT_EQ(messages(model), (std::vector<std::uint32_t>{1043, 1016, 1171}));
+}
+
+// A removed dedicated spare leaves the array's list when another disk takes its slot; a disk carrying
+// metadata is announced as connected.
+TEST(DiskFaults, InsertedDiskWithMetadataIsNoSpareOfTheOldOne) {
+    Model model = defaultModel();
+    std::string error;
+    ASSERT_TRUE(removeDisk(model, 6, &error)) << error;
+    EXPECT_EQ(array(model, 2).dedicatedSpares.size(), 1u);  // still listed while the slot is empty
+    ASSERT_TRUE(insertDisk(model, 6, DiskKind::Foreign, &error)) << error;
+    EXPECT_TRUE(array(model, 2).dedicatedSpares.empty());
+    EXPECT_EQ(findDiskByRoute(model, 6)->kind, DiskKind::Foreign);
+    EXPECT_EQ(model.events.back().message, 1042u);
+    EXPECT_FALSE(insertDisk(model, 0, DiskKind::Disk, &error));  // the Core device has no slot
+}
+
+// Two failed members of a RAID6: one rebuild at a time, the second once the first completes.
+TEST(DiskFaults, SecondBrokenMemberRebuildsWhenTheFirstRebuildCompletes) {
+    Model model = defaultModel();
+    LogicalDevice& raid5 = model.logicalDevices[0];
+    raid5.level = "RAID6";
+    raid5.elements.push_back(raid5.elements.back());
+    raid5.elements.back().diskId = findDiskByRoute(model, 11)->id;
+    raid5.secondCount = 4;
+    raid5.dedicatedSpares = {findDiskByRoute(model, 6)->id, findDiskByRoute(model, 10)->id};
+    findDiskByRoute(model, 9)->globalSpare = false;
+    findDiskByRoute(model, 10)->kind = DiskKind::Disk;
+    findDiskByRoute(model, 6)->capacity = findDiskByRoute(model, 1)->capacity;
+    std::string error;
+    ASSERT_TRUE(failDisk(model, 1, &error)) << error;
+    ASSERT_TRUE(failDisk(model, 2, &error)) << error;
+    EXPECT_EQ(array(model, 1).state, ArrayState::Critical);
+    EXPECT_EQ(array(model, 1).elements[0].diskId, findDiskByRoute(model, 6)->id);
+    EXPECT_TRUE(array(model, 1).elements[1].errorBits & kElementFailed);
+    advanceClock(model, 101);
+    EXPECT_EQ(array(model, 1).elements[1].diskId, findDiskByRoute(model, 10)->id);
+    EXPECT_EQ(array(model, 1).task.kind, TaskKind::Rebuild);
+    advanceClock(model, 101);
+    EXPECT_EQ(array(model, 1).state, ArrayState::Normal);
+    EXPECT_EQ(messages(model),
+              (std::vector<std::uint32_t>{1013, 1015, 1139, 1013, 1018, 1139, 1018}));
 }
 
 TEST(DiskFaults, FaultsNameOnlyDisks) {

@@ -27,7 +27,9 @@ void read(const json& object, const char* key, T* field) {
 json hostToJson(const HostSettings& host) {
     json volumes = json::array();
     for (const HostVolume& volume : host.volumes) {
-        volumes.push_back({{"letter", std::string(1, volume.letter)}, {"arrays", volume.arrays}});
+        json entry{{"letter", std::string(1, volume.letter)}, {"arrays", volume.arrays}};
+        if (!volume.fault.empty()) entry["fault"] = volume.fault;
+        volumes.push_back(entry);
     }
     json drives = json::array();
     for (const HostDrive& drive : host.drives) {
@@ -58,6 +60,10 @@ void hostFromJson(const json& j, HostSettings* host) {
             HostVolume volume;
             volume.letter = letterOf(v.at("letter"));
             read(v, "arrays", &volume.arrays);
+            read(v, "fault", &volume.fault);
+            if (!volume.fault.empty() && volume.fault != "refused" && volume.fault != "no-extents") {
+                throw std::runtime_error("a volume's \"fault\" is \"refused\" or \"no-extents\"");
+            }
             host->volumes.push_back(volume);
         }
     }

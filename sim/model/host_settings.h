@@ -12,6 +12,9 @@ namespace sim {
 struct HostVolume {
     char letter = 'C';
     std::vector<std::uint16_t> arrays;  // device routes of the arrays whose disks the volume spans, in order
+    // How the volume answers the disk-extents request: "" with its extents, "refused" with a failure,
+    // "no-extents" with an empty list (as wine answers for its C:).
+    std::string fault;
 };
 
 struct HostDrive {

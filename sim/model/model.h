@@ -107,8 +107,14 @@ struct Disk {
     DiskStatistics statistics;
 };
 
+// The disk id of an element whose disk is gone: a broken member whose disk was replaced in its slot or
+// given fresh metadata. Such an element keeps its size (what a rebuild needs) but claims no disk space.
+inline constexpr std::uint64_t kNoDisk = 0;
+// The device route the driver reports for such an element; no disk may have it.
+inline constexpr std::uint16_t kNoDiskRoute = 0xFFFF;
+
 struct Element {
-    std::uint64_t diskId = 0;
+    std::uint64_t diskId = kNoDisk;
     std::uint64_t offset = 0;
     std::uint64_t size = 0;
     std::uint64_t dataOffset = 0;
@@ -174,6 +180,14 @@ struct Event {
     double time = 0;  // clock seconds
 };
 
+// How the driver answers the event read (read code 4098), as the control verb `event-read` sets it.
+// Runtime state only: neither dump nor the state file carries it.
+enum class EventReadMode {
+    kAnswer,  // as a driver does
+    kStop,    // refuses every read with status 59 (the core stopped), as a driver that stopped serving
+    kStuck,   // answers the event asked for, but with the same number as the next one to ask for
+};
+
 struct Clock {
     double seconds = 0;   // the model's own time
     bool frozen = false;  // when frozen, only `clock advance` moves it
@@ -205,6 +219,7 @@ struct Model {
     std::vector<Sep> seps;
     std::vector<Event> events;
     std::uint32_t nextEventSequence = 1;
+    EventReadMode eventRead = EventReadMode::kAnswer;
     std::vector<SystemLogEntry> systemLog;  // what the tool recorded through the driver, oldest first
     bool buzzerOn = false;  // the alarm buzzer (commands 45 and 46); not configuration: no generation change
     HostSettings host;      // the Windows host around the driver, for the OS device mapping (oshost/)

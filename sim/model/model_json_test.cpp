@@ -35,6 +35,8 @@ TEST(ModelJson, ValidationNamesWhatIsWrong) {
         {"shared route", R"({"disks":[{"id":1,"deviceRoute":1},{"id":2,"deviceRoute":1}]})", "share route"},
         {"duplicate id", R"({"disks":[{"id":1,"deviceRoute":1},{"id":1,"deviceRoute":2}]})", "unique"},
         {"bad enum", R"({"disks":[{"id":1,"deviceRoute":1,"state":"broken"}]})", "unknown value"},
+        {"unknown volume fault", R"({"host":{"volumes":[{"letter":"C","arrays":[],"fault":"gone"}]}})",
+         "\"refused\" or \"no-extents\""},
         {"not json", "{", "parse error"},
     };
     for (const auto& c : cases) {
@@ -51,6 +53,7 @@ TEST(ModelJson, JsonRoundTripKeepsTheModel) {
     ASSERT_TRUE(failDisk(model, 4, &error));
     model.disks[1].smartPages[0xD0] = {1, 2, 3};
     model.controllers[0].flash = {0xFF, 0x00};
+    model.host.volumes = {HostVolume{'C', {2}, "no-extents"}, HostVolume{'D', {1}, ""}};
     Model again;
     ASSERT_TRUE(modelFromJsonText(modelToJson(model).dump(), &again, &error)) << error;
     EXPECT_EQ(modelToJson(again), modelToJson(model));

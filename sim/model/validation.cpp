@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "model/array_state.h"
 #include "model/level.h"
 #include "model/lookups.h"
 
@@ -22,6 +23,10 @@ bool validateModel(const Model& model, std::string* error) {
     for (const Disk& disk : model.disks) {
         if (disk.id == 0 || !diskIds.insert(disk.id).second) {
             *error = "disk ids must be non-zero and unique (route " + routeText(disk.deviceRoute) + ")";
+            return false;
+        }
+        if (disk.deviceRoute == kNoDiskRoute) {
+            *error = "disk route " + routeText(kNoDiskRoute) + " is kept for members whose disk is gone";
             return false;
         }
         if (!routes.insert({disk.coreRoute, disk.deviceRoute}).second) {
@@ -65,6 +70,8 @@ bool validateModel(const Model& model, std::string* error) {
             return false;
         }
         for (const Element& element : device.elements) {
+            // A broken member may name no disk: its disk was replaced or given fresh metadata.
+            if (element.diskId == kNoDisk && elementBroken(element)) continue;
             const Disk* disk = findDiskById(model, element.diskId);
             if (disk == nullptr) {
                 *error = where + ": an element names an unknown disk";

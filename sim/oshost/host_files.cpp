@@ -1,5 +1,7 @@
 #include "oshost/host_files.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +17,9 @@ constexpr char kSystemFolder[] = "system32";
 // The first line of every host.conf the simulator writes: how it knows a host.conf of its own.
 constexpr char kHostConfHeader[] =
     "# The Windows host of rorudo-sim, read by vezer's POSIX platform layer.\n";
+// The comment line of host.conf that records the driver file the simulator wrote (its size and FNV-1a
+// hash), so that a later run removes that file and never one of someone else's.
+constexpr char kDriverFileNote[] = "# rorudo.sys written by rorudo-sim: ";
 
 VersionResource driverResource(const HostSettings& host) {
     VersionResource resource;
@@ -62,6 +67,34 @@ bool writeFile(const std::filesystem::path& path, const std::string& bytes, std:
     return false;
 }
 
+// "size fnv1a-64" of bytes, as the note records it.
+std::string fingerprint(const std::string& bytes) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (unsigned char byte : bytes) hash = (hash ^ byte) * 0x100000001B3ull;
+    char text[48];
+    std::snprintf(text, sizeof text, "%zu %016llx", bytes.size(), static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// The fingerprint a host.conf records for the driver file, or "" when it records none.
+std::string recordedDriverFile(const std::string& conf) {
+    const std::size_t at = conf.find(kDriverFileNote);
+    if (at == std::string::npos) return "";
+    const std::size_t begin = at + sizeof kDriverFileNote - 1;
+    const std::size_t end = conf.find('\n', begin);
+    return conf.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+// Removes the driver file only when it is the one this simulator wrote (the fingerprint host.conf
+// recorded): a file put there by anyone else stays.
+void removeOwnDriverFile(const std::filesystem::path& file, const std::string& recorded) {
+    bool exists = false;
+    const std::string bytes = fileContents(file, &exists);
+    if (!exists || recorded.empty() || fingerprint(bytes) != recorded) return;
+    std::error_code failed;
+    std::filesystem::remove(file, failed);
+}
+
 }  // namespace
 
 bool writeHostFiles(const Model& model, const std::string& dir, std::string* error) {
@@ -89,13 +122,17 @@ bool writeHostFiles(const Model& model, const std::string& dir, std::string* err
         *error = "cannot create " + drivers.string() + ": " + failed.message();
         return false;
     }
-    if (!writeFile(conf, description.str(), error)) return false;
+    const std::filesystem::path driverFile = drivers / "rorudo.sys";
     if (!host.driverFile) {
-        std::filesystem::remove(drivers / "rorudo.sys", failed);
-        return true;
+        removeOwnDriverFile(driverFile, recordedDriverFile(current));
+        return writeFile(conf, description.str(), error);
     }
     const std::vector<std::uint8_t> image = writePeWithVersion(driverResource(host));
-    return writeFile(drivers / "rorudo.sys", std::string(image.begin(), image.end()), error);
+    const std::string driver(image.begin(), image.end());
+    // The note goes in first: a run that stops in between leaves a note that names no file there, which
+    // removes nothing.
+    description << kDriverFileNote << fingerprint(driver) << "\n";
+    return writeFile(conf, description.str(), error) && writeFile(driverFile, driver, error);
 }
 
 }  // namespace sim

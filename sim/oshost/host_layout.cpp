@@ -60,7 +60,7 @@ std::vector<VolumeLayout> volumeLayouts(const Model& model) {
     const std::vector<PhysicalDrive> drives = physicalDrives(model);
     std::vector<VolumeLayout> layouts;
     for (const HostVolume& volume : configuredVolumes(model)) {
-        VolumeLayout layout{volume.letter, {}, {}};
+        VolumeLayout layout{volume.letter, {}, {}, volume.fault};
         if (volume.arrays.empty()) {
             layout.disks.push_back(static_cast<int>(drives.size() - 1));
             layout.sizes.push_back(drives.back().sectors * 512);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/model.h"
@@ -20,6 +21,7 @@ struct VolumeLayout {
     char letter = 'C';
     std::vector<int> disks;            // physical drive numbers, in extent order
     std::vector<std::uint64_t> sizes;  // bytes of each extent
+    std::string fault;                 // HostVolume::fault
 };
 
 // The port of the plain disk's adapter: 0, or 1 when the driver's adapter is on port 0.

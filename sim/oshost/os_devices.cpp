@@ -149,6 +149,16 @@ void serveVolume(const Model& model, const VolumeLayout& volume, const device_fr
         *error = device_frame::kErrorNotSupported;
         return;
     }
+    if (volume.fault == "refused") {
+        *error = device_frame::kErrorIoDevice;
+        return;
+    }
+    if (volume.fault == "no-extents") {
+        // The whole structure with a count of 0, as wine answers for the volume of its C: drive.
+        reply->assign(storage::kExtFirst + storage::kExtSize, 0);
+        if (reply->size() > head.length) reply->resize(head.length);
+        return;
+    }
     std::vector<int> disks = volume.disks;
     std::vector<std::uint64_t> sizes = volume.sizes;
     for (std::size_t i = 0; disks.size() < model.host.extentsRepeat; ++i) {

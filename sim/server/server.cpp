@@ -31,6 +31,7 @@
 #include "control/control_verbs.h"
 #include "model/model_json.h"
 #include "oshost/host_files.h"
+#include "oshost/os_devices.h"
 #include "server/frame_reader.h"
 #include "shared/device_frame.h"
 #include "wire/device_names.h"
@@ -133,6 +134,8 @@ constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 
 }  // namespace
 
+using Fingerprint = std::tuple<std::uint64_t, std::size_t, bool, double, std::vector<std::uint32_t>, bool>;
+
 struct Server::Impl {
     SimState& state;
     std::string dir;
@@ -144,13 +147,21 @@ struct Server::Impl {
     std::chrono::steady_clock::time_point spinUntil{};  // see pollBriefly
     std::map<int, Connection> connections;
     std::vector<std::uint8_t> chunk = std::vector<std::uint8_t>(kReadChunk);  // the loop's read buffer
-    std::tuple<std::uint64_t, std::size_t, bool> savedFingerprint{};
+    Fingerprint savedFingerprint{};
     std::vector<std::pair<int, std::function<bool()>>> watched;  // further descriptors served in the loop
 
     Impl(SimState& s, std::string d, std::string f) : state(s), dir(std::move(d)), stateFile(std::move(f)) {}
 
-    std::tuple<std::uint64_t, std::size_t, bool> fingerprint() const {
-        return {state.model.generation, state.model.events.size(), state.model.clock.frozen};
+    // What a saved state must follow: every configuration change and event, a step of the frozen clock,
+    // and each whole percent a task moves (so a restart carries on a rebuild about where it was).
+    Fingerprint fingerprint() const {
+        const Model& model = state.model;
+        std::vector<std::uint32_t> percents;
+        for (const LogicalDevice& device : model.logicalDevices)
+            percents.push_back(static_cast<std::uint32_t>(device.task.progress / 1000.0));
+        return {model.generation, model.events.size(), model.clock.frozen,
+                model.clock.frozen ? model.clock.seconds : 0.0, std::move(percents),
+                state.engine.vanished()};
     }
 
     bool addListener(const std::string& name, std::string* error) {
@@ -173,7 +184,9 @@ struct Server::Impl {
         std::string hostError;
         if (!writeHostFiles(state.model, dir, &hostError))
             std::fprintf(stderr, "rorudo-sim: %s\n", hostError.c_str());
-        std::set<std::string> wanted = deviceNames(state.model);
+        // A driver that stopped answering leaves only the host's own devices.
+        std::set<std::string> wanted =
+            state.engine.vanished() ? osDeviceNames(state.model) : deviceNames(state.model);
         std::vector<std::string> gone;
         for (const auto& [name, listener] : listeners)
             if (name != kControlSocketName && wanted.count(name) == 0) gone.push_back(name);

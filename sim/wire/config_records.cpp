@@ -158,7 +158,8 @@ std::vector<std::uint8_t> encodeLogicalDevice(const Model& model, const LogicalD
     for (const Element& element : d.elements) {
         const Disk* disk = findDiskById(model, element.diskId);
         le::put64(out, at + kElDiskId, element.diskId);
-        le::put16(out, at + kElDeviceRoute, disk != nullptr ? disk->deviceRoute : 0);
+        // A member whose disk is gone names no route a disk could have.
+        le::put16(out, at + kElDeviceRoute, disk != nullptr ? disk->deviceRoute : kNoDiskRoute);
         le::put16(out, at + kElCoreRoute, disk != nullptr ? disk->coreRoute : 0);
         le::put64(out, at + kElOffset, element.offset);
         le::put64(out, at + kElSize, element.size);

@@ -41,20 +41,36 @@ void DeviceEngine::closeChannel(std::uint32_t channel) {
     channels_.erase(channel);
 }
 
-void DeviceEngine::inject(std::uint32_t code, std::uint32_t status, std::uint32_t count) {
+void DeviceEngine::inject(std::uint32_t code, std::uint32_t status, std::uint32_t count,
+                          std::uint32_t after) {
     if (count == 0) {
         injections_.erase(code);
         return;
     }
-    injections_[code] = Injection{status, count};
+    injections_[code] = Injection{status, count, after};
 }
 
 bool DeviceEngine::takeInjection(std::uint32_t code, std::uint32_t* status) {
     auto found = injections_.find(code);
     if (found == injections_.end()) return false;
+    if (found->second.after > 0) {
+        --found->second.after;
+        return false;
+    }
     *status = found->second.status;
     if (--found->second.count == 0) injections_.erase(found);
     return true;
+}
+
+void DeviceEngine::vanishAfter(std::uint32_t code, std::uint32_t count) {
+    vanishCode_ = code;
+    vanishCount_ = count;
+    if (count == 0) vanished_ = true;
+}
+
+void DeviceEngine::countTowardsVanishing(std::uint32_t code) {
+    if (vanishCount_ == 0 || code != vanishCode_) return;
+    if (--vanishCount_ == 0) vanished_ = true;
 }
 
 bool DeviceEngine::takeChanged() {
@@ -83,7 +99,8 @@ TransferReply DeviceEngine::controlRequest(const std::string& device, const devi
                                            const std::vector<std::uint8_t>& data) {
     // The one device control the driver serves: an entry for the host's system event log, written on the
     // first configuration device with a 44-byte block {event code, event code, 8, arguments 1-8}.
-    if (device != kConfigDevice || head.code != kSystemLogControl) return refused(device_frame::kErrorNotSupported);
+    if (device != kConfigDevice || head.code != kSystemLogControl)
+        return refused(device_frame::kErrorNotSupported);
     if (data.size() < kSystemLogBlockSize || le::get32(data, 8) != 8)
         return refused(device_frame::kErrorInvalidParameter);
     SystemLogEntry entry;
@@ -92,7 +109,7 @@ TransferReply DeviceEngine::controlRequest(const std::string& device, const devi
     model_.systemLog.push_back(entry);
     TransferReply reply;
     reply.data.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
-                                                      head.length, kSystemLogBlockSize)));
+                                                       head.length, kSystemLogBlockSize)));
     return reply;
 }
 
@@ -146,6 +163,7 @@ void DeviceEngine::readRequest(const std::string& device, Channel& channel,
     std::uint32_t code = le::get32(block, kReadCode);
     channel.hasPending = true;
     channel.pendingReply.clear();
+    countTowardsVanishing(code);
     if (code == kReadStatusCode) {  // answers about the previous request and is not one itself
         channel.pendingStatus = status::kSuccess;
         channel.pendingReply.assign(kMaxRequestSize, 0);
@@ -175,6 +193,7 @@ void DeviceEngine::readRequest(const std::string& device, Channel& channel,
 
 std::uint32_t DeviceEngine::commandWrite(const std::string& device, const std::vector<std::uint8_t>& block) {
     std::uint32_t command = le::get32(block, kHeaderCommand);
+    countTowardsVanishing(command);
     std::uint32_t injected = 0;
     if (takeInjection(command, &injected)) return injected;
     if (staleWrites_ > 0) {

@@ -43,12 +43,20 @@ class DeviceEngine {
                          const device_frame::RequestHead& head, const std::vector<std::uint8_t>& data);
 
     // Faults armed by the control interface.
-    void inject(std::uint32_t code, std::uint32_t status, std::uint32_t count);
+    // The next count requests of code are refused with status, once after more have been served.
+    void inject(std::uint32_t code, std::uint32_t status, std::uint32_t count, std::uint32_t after = 0);
     void stale(std::uint32_t count) { staleWrites_ = count; }
     void setReply(std::uint32_t readCode, std::vector<std::uint8_t> bytes) {
         replies_[readCode] = std::move(bytes);
     }
     void clearReply(std::uint32_t readCode) { replies_.erase(readCode); }
+
+    // The driver stops answering: its devices go away (no new open succeeds), at once or once count more
+    // requests of command or read code code were served. Connections already open are still served, so a
+    // client sees the driver gone at its next open.
+    void vanishNow() { vanished_ = true; }
+    void vanishAfter(std::uint32_t code, std::uint32_t count);
+    bool vanished() const { return vanished_; }
 
     Journal& journal() { return journal_; }
 
@@ -65,6 +73,7 @@ class DeviceEngine {
     struct Injection {
         std::uint32_t status = 0;
         std::uint32_t count = 0;
+        std::uint32_t after = 0;  // requests still served before the refusals begin
     };
 
     TransferReply readTransfer(std::uint32_t channel, const device_frame::RequestHead& head);
@@ -75,6 +84,7 @@ class DeviceEngine {
     void readRequest(const std::string& device, Channel& channel, const std::vector<std::uint8_t>& block);
     std::uint32_t commandWrite(const std::string& device, const std::vector<std::uint8_t>& block);
     bool takeInjection(std::uint32_t code, std::uint32_t* status);
+    void countTowardsVanishing(std::uint32_t code);
 
     Model& model_;
     std::map<std::uint32_t, Channel> channels_;
@@ -84,6 +94,9 @@ class DeviceEngine {
     std::map<std::uint32_t, std::vector<std::uint8_t>> replies_;
     Journal journal_;
     bool changed_ = false;
+    bool vanished_ = false;
+    std::uint32_t vanishCode_ = 0;
+    std::uint32_t vanishCount_ = 0;  // requests of vanishCode_ still served; 0: not armed
 };
 
 }  // namespace sim

@@ -6,6 +6,8 @@
 //   remove dedicated: the disk must be a spare of the array (11).
 //   add global:       online plain disk (40) without SMART errors (75); a global spare stays one.
 //   remove global:    the disk must be a global spare (11).
+// Each change posts its event (dedicated spare assigned or removed, drive assigned as global spare or
+// removed from the list). A spare added while an array is critical starts its rebuild at once.
 #include "wire/spare_operations.h"
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 
 #include "bytes/le.h"
 #include "model/changes.h"
+#include "model/rebuild.h"
 #include "wire/device_refs.h"
 
 namespace sim {
@@ -51,19 +54,25 @@ std::uint32_t checkDisk(std::uint32_t operation, const LogicalDevice* device, co
     }
 }
 
-void apply(std::uint32_t operation, LogicalDevice* device, Disk& disk) {
+void apply(Model& model, std::uint32_t operation, LogicalDevice* device, Disk& disk) {
     switch (operation) {
         case kOpAddDedicatedSpare:
             if (!isSpareOf(*device, disk.id)) device->dedicatedSpares.push_back(disk.id);
+            postEvent(model, message::kDedicatedSpareAssigned,
+                      {disk.controllerNumber, disk.channel, device->deviceRoute});
             break;
         case kOpRemoveDedicatedSpare:
             std::erase(device->dedicatedSpares, disk.id);
+            postEvent(model, message::kDedicatedSpareRemoved,
+                      {disk.controllerNumber, disk.channel, device->deviceRoute});
             break;
         case kOpAddGlobalSpare:
             disk.globalSpare = true;
+            postEvent(model, message::kGlobalSpareAssigned, {disk.controllerNumber, disk.channel});
             break;
         default:
             disk.globalSpare = false;
+            postEvent(model, message::kGlobalSpareRemoved, {disk.controllerNumber, disk.channel});
             break;
     }
 }
@@ -97,7 +106,9 @@ HandlerResult manageSpare(RequestContext& context, std::uint32_t operation) {
     if (operation == kOpAddDedicatedSpare &&
         device->dedicatedSpares.size() + disks.size() > kMaxDedicatedSpares)
         return {status::kNoResource, {}};
-    for (Disk* disk : disks) apply(operation, device, *disk);
+    for (Disk* disk : disks) apply(model, operation, device, *disk);
+    // A spare given to an array that is already critical is taken at once.
+    if (operation == kOpAddDedicatedSpare || operation == kOpAddGlobalSpare) startRebuilds(model);
     advanceGeneration(model);
     return {};
 }

@@ -2,10 +2,10 @@
 
 #include "api/request_runner.h"
 #include "channel/kx_status.h"
-#include "config/discovery.h"
-#include "config/kx_core.h"
 #include "channel/le_bytes.h"
 #include "channel/tracked_block.h"
+#include "config/discovery.h"
+#include "config/kx_core.h"
 
 namespace {
 
@@ -75,12 +75,20 @@ std::uint32_t KX_ApiSetControllerWwid(const KX_GroupRecord* group, std::uint64_t
     return KX_RunRequest(group, plan);
 }
 
-std::uint64_t KX_ApiGetControllerSerial(const KX_GroupRecord* group, std::uint32_t controller) {
+std::uint64_t KX_ApiGetControllerSerial(const KX_GroupRecord* group, std::uint32_t controller,
+                                        std::uint32_t* status) {
+    std::uint32_t ignored = 0;
+    std::uint32_t& result = status != nullptr ? *status : ignored;
+    result = KXTL_STS_INVALID_PARAMETER;
     if (group == nullptr) return 0;
     KXTL_LockGuard lock;
     KX_Core core(group->path, group->name);
-    if (core.channelHandle == 0) return 0;
+    result = KX_STS_INVALID_CORE_HANDLE;
+    if (core.channelHandle == 0 || core.channelId == 0) return 0;
+    result = KX_STS_CONTROLLER_DEVICE_NOT_FOUND;
     if (controller >= core.controllerCount || core.controllers == nullptr) return 0;
     const KX_C_ControllerDevice* device = core.controllers[controller];
-    return device != nullptr ? device->serialNumber : 0;
+    if (device == nullptr) return 0;
+    result = KX_STS_SUCCESS;
+    return device->serialNumber;
 }

@@ -41,5 +41,7 @@ inline constexpr std::uint32_t KX_WWID_NEW_ADDRESS = 40;        // u64
 
 // The serial number of controller number controller (an index into the group's controller list), read
 // from a fresh configuration under the process-wide lock; 0 without a device or when the group has no
-// such controller.
-std::uint64_t KX_ApiGetControllerSerial(const KX_GroupRecord* group, std::uint32_t controller);
+// such controller. status (when given) tells which: KX_STS_SUCCESS, KX_STS_INVALID_CORE_HANDLE (the device
+// did not open or gave no channel), KX_STS_CONTROLLER_DEVICE_NOT_FOUND, KXTL_STS_INVALID_PARAMETER.
+std::uint64_t KX_ApiGetControllerSerial(const KX_GroupRecord* group, std::uint32_t controller,
+                                        std::uint32_t* status = nullptr);

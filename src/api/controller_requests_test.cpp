@@ -80,9 +80,13 @@ TEST(ControllerRequests, StaleGeneration) {
 TEST(ControllerRequests, ControllerSerial) {
     ScriptedDriver d(kChannel, driver(0));
     const KX_GroupRecord group = groupOne();
-    EXPECT_EQ(0xABCDEFu, KX_ApiGetControllerSerial(&group, 0));
-    EXPECT_EQ(0u, KX_ApiGetControllerSerial(&group, 1));
-    EXPECT_EQ(0u, KX_ApiGetControllerSerial(nullptr, 0));
+    std::uint32_t status = 0;
+    EXPECT_EQ(0xABCDEFu, KX_ApiGetControllerSerial(&group, 0, &status));
+    EXPECT_EQ(KX_STS_SUCCESS, status);
+    EXPECT_EQ(0u, KX_ApiGetControllerSerial(&group, 1, &status));
+    EXPECT_EQ(KX_STS_CONTROLLER_DEVICE_NOT_FOUND, status);
+    EXPECT_EQ(0u, KX_ApiGetControllerSerial(nullptr, 0, &status));
+    EXPECT_EQ(KXTL_STS_INVALID_PARAMETER, status);
 }
 
 TEST(ControllerRequests, NoDevice) {
@@ -91,7 +95,9 @@ TEST(ControllerRequests, NoDevice) {
     ScriptedDriver d(kChannel, driver(0));  // serves Core1 only
     EXPECT_EQ(KX_STS_INVALID_CORE_HANDLE, KX_ApiRescan(&group, 0, 1));
     EXPECT_EQ(KX_STS_INVALID_CORE_HANDLE, KX_ApiBuzz(&group, 0, 1));
-    EXPECT_EQ(0u, KX_ApiGetControllerSerial(&group, 0));
+    std::uint32_t status = 0;
+    EXPECT_EQ(0u, KX_ApiGetControllerSerial(&group, 0, &status));
+    EXPECT_EQ(KX_STS_INVALID_CORE_HANDLE, status);
 }
 
 }  // namespace

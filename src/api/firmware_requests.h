@@ -19,6 +19,9 @@ inline constexpr std::uint32_t KX_FLASH_CHUNK_REQUEST_SIZE = 5120;
 inline constexpr std::uint32_t KX_FLASH_PIECE_DATA = 1024;  // where the data sits in the request
 inline constexpr std::uint32_t KX_FLASH_MAX_CHUNK = 65536;
 inline constexpr std::uint32_t KX_FLASH_MAX_READ = 0x20000;  // 128 KiB
+// The largest flash image a controller holds: its flash part has at most 16 MiB. A larger size from the
+// driver is not a size at all.
+inline constexpr std::uint32_t KX_FLASH_MAX_IMAGE_SIZE = 0x1000000;
 inline constexpr std::uint32_t KX_LSI_WRAPPER_SIZE = 4096;
 // The marker of the wrapper header in front of an LSI image, agreed with the driver ("KXFW").
 inline constexpr std::uint32_t KX_LSI_WRAPPER_MARKER = 0x5746584B;

@@ -22,9 +22,12 @@ struct RouteName {
 };
 
 // The single-array request with a payload filler for the operation-specific words.
+// With expectedId set, an array reported under routeName with another id stops the request with
+// KX_STS_DEVICE_ID_MISMATCH.
 std::uint32_t manageOne(const KX_GroupRecord* group, const char* tag, const char* routeName,
                         std::uint32_t operation, std::uint32_t argument, std::uint32_t callerWord,
-                        const char* name = nullptr, std::uint32_t nameLength = 0) {
+                        const char* name = nullptr, std::uint32_t nameLength = 0,
+                        std::uint64_t expectedId = 0) {
     if (group == nullptr || routeName == nullptr) return KXTL_STS_INVALID_PARAMETER;
     const std::uint32_t core = KX_CoreNumber(routeName);
     if (core == 0 || core != group->number) return KX_STS_INVALID_LOGICAL_DEVICE;
@@ -46,6 +49,7 @@ std::uint32_t manageOne(const KX_GroupRecord* group, const char* tag, const char
     plan.resolve = [&](KX_Core& fresh, unsigned char* block) {
         const KX_C_LogicalDevice* array = KX_ArrayNamed(fresh, routeName);
         if (array == nullptr) return KX_STS_LOGICAL_DEVICE_NOT_FOUND;
+        if (expectedId != 0 && array->ID != expectedId) return KX_STS_DEVICE_ID_MISMATCH;
         KX_PutDeviceReference(block, KX_LD_REFERENCE, *array);
         return KX_STS_SUCCESS;
     };
@@ -53,14 +57,18 @@ std::uint32_t manageOne(const KX_GroupRecord* group, const char* tag, const char
 }
 
 // Writes the entries of a list request from entriesAt: every name must be reported, and the group must
-// report arrays at all. With inUse set, an array held open stops the request with 77.
+// report arrays at all. With inUse set, an array held open stops the request with 77; with expectedIds, an
+// array whose id is not the one given for its name (0: any) stops it with 52.
 std::uint32_t resolveList(const KX_Core& core, unsigned char* block, std::uint32_t entriesAt,
-                          std::uint32_t count, const KX_RouteSlot* names, bool refuseInUse) {
+                          std::uint32_t count, const KX_RouteSlot* names, bool refuseInUse,
+                          const std::uint64_t* expectedIds = nullptr) {
     if (core.logicalDeviceCount == 0) return KX_STS_LOGICAL_DEVICE_NOT_FOUND;
     for (std::uint32_t i = 0; i < count; ++i) {
         const RouteName name(names[i]);
         const KX_C_LogicalDevice* array = KX_ArrayNamed(core, name.text);
         if (array == nullptr) return KX_STS_LOGICAL_DEVICE_NOT_FOUND;
+        if (expectedIds != nullptr && expectedIds[i] != 0 && array->ID != expectedIds[i])
+            return KX_STS_DEVICE_ID_MISMATCH;
         if (refuseInUse && array->referenceCount != 0) return KX_STS_LOGICAL_DEVICE_IN_USE;
         KX_PutDeviceReference(block, entriesAt + 16 * i, *array);
     }
@@ -140,10 +148,11 @@ std::uint32_t KX_ApiCheckLogicalDevice(const KX_GroupRecord* group, const char* 
 }
 
 std::uint32_t KX_ApiSecureEraseLogicalDevice(const KX_GroupRecord* group, const char* routeName,
-                                             std::uint32_t stop, std::uint32_t callerWord) {
+                                             std::uint32_t stop, std::uint32_t callerWord,
+                                             std::uint64_t expectedId) {
     const bool stopping = stop == 1;
     return manageOne(group, "KX_ApiSecureEraseLogicalDevice", routeName, KX_LD_OP_SECURE_ERASE,
-                     stopping ? KX_LD_STOP : 0, stopping ? callerWord : 0);
+                     stopping ? KX_LD_STOP : 0, stopping ? callerWord : 0, nullptr, 0, expectedId);
 }
 
 std::uint32_t KX_ApiManageDevicePrivateLogicalDevice(const KX_GroupRecord* group, const char* routeName,
@@ -165,8 +174,10 @@ std::uint32_t KX_ApiSetLogicalDeviceCache(const KX_GroupRecord* group, const cha
 }
 
 std::uint32_t KX_ApiSetLogicalDeviceAttributes(const KX_GroupRecord* group, const char* routeName,
-                                               std::uint32_t change, std::uint32_t callerWord) {
-    return KX_SimpleManageLogicalDevice(group, routeName, KX_LD_OP_SET_ATTRIBUTES, change, callerWord);
+                                               std::uint32_t change, std::uint32_t callerWord,
+                                               std::uint64_t expectedId) {
+    return manageOne(group, "KX_SimpleManageLogicalDevice", routeName, KX_LD_OP_SET_ATTRIBUTES, change,
+                     callerWord, nullptr, 0, expectedId);
 }
 
 std::uint32_t KX_ApiSetTaskPriority(const KX_GroupRecord* group, const char* routeName,
@@ -204,7 +215,7 @@ std::uint32_t KX_ApiTaskControlLogicalDevice(const KX_GroupRecord* group, std::u
 
 std::uint32_t KX_ApiDeleteLogicalDevice(const KX_GroupRecord* group, std::uint32_t count,
                                         const KX_RouteSlot* names, std::uint32_t force,
-                                        std::uint32_t callerWord) {
+                                        std::uint32_t callerWord, const std::uint64_t* expectedIds) {
     if (count == 0 || names == nullptr) return KXTL_STS_INVALID_PARAMETER;
     const ListRequest list{"KX_ApiDeleteLogicalDevice", KX_CMD_DELETE_LOGICAL_DEVICE, KX_DELETE_COUNT,
                            KX_DELETE_ENTRIES};
@@ -212,7 +223,8 @@ std::uint32_t KX_ApiDeleteLogicalDevice(const KX_GroupRecord* group, std::uint32
     std::vector<std::uint64_t> legacyDisks;  // of the attempt that was sent
     plan.resolve = [&](KX_Core& core, unsigned char* block) {
         legacyDisks.clear();
-        const std::uint32_t status = resolveList(core, block, KX_DELETE_ENTRIES, count, names, force == 0);
+        const std::uint32_t status =
+            resolveList(core, block, KX_DELETE_ENTRIES, count, names, force == 0, expectedIds);
         if (status != KX_STS_SUCCESS) return status;
         for (std::uint32_t i = 0; i < count; ++i) {
             const RouteName name(names[i]);

@@ -71,9 +71,12 @@ inline constexpr std::uint32_t KX_TASK_ENTRIES = 44;
                                                      std::uint32_t bitmap, std::uint32_t stop,
                                                      std::uint32_t callerWord);
 
-// Starts (stop 0) or stops (stop 1) a secure erase of the array (31918).
+// Starts (stop 0) or stops (stop 1) a secure erase of the array (31918). With expectedId not 0, only the
+// array of that id: when routeName names another array now, KX_STS_DEVICE_ID_MISMATCH and nothing is sent
+// (a stale-generation resend reads the configuration again, and checks again).
 [[nodiscard]] std::uint32_t KX_ApiSecureEraseLogicalDevice(const KX_GroupRecord* group, const char* routeName,
-                                                           std::uint32_t stop, std::uint32_t callerWord);
+                                                           std::uint32_t stop, std::uint32_t callerWord,
+                                                           std::uint64_t expectedId = 0);
 
 // Sets the array's name (31916): the first min(length, 32) bytes of name at 60, nothing else there.
 [[nodiscard]] std::uint32_t KX_ApiManageDevicePrivateLogicalDevice(const KX_GroupRecord* group,
@@ -86,9 +89,11 @@ inline constexpr std::uint32_t KX_TASK_ENTRIES = 44;
                                                   std::uint32_t callerWord);
 [[nodiscard]] std::uint32_t KX_ApiSetLogicalDeviceCache(const KX_GroupRecord* group, const char* routeName,
                                                         std::uint32_t cacheFlags, std::uint32_t callerWord);
+// With expectedId not 0, only the array of that id, as for the secure erase.
 [[nodiscard]] std::uint32_t KX_ApiSetLogicalDeviceAttributes(const KX_GroupRecord* group,
                                                              const char* routeName, std::uint32_t change,
-                                                             std::uint32_t callerWord);
+                                                             std::uint32_t callerWord,
+                                                             std::uint64_t expectedId = 0);
 [[nodiscard]] std::uint32_t KX_ApiSetTaskPriority(const KX_GroupRecord* group, const char* routeName,
                                                   std::uint32_t priority, std::uint32_t callerWord);
 [[nodiscard]] std::uint32_t KX_ApiRecoverLogicalDevice(const KX_GroupRecord* group, const char* routeName,
@@ -105,10 +110,12 @@ inline constexpr std::uint32_t KX_TASK_ENTRIES = 44;
 // list, KX_STS_LOGICAL_DEVICE_NOT_FOUND as for the off-line request, KX_STS_LOGICAL_DEVICE_IN_USE when an
 // array is held open (reference count not 0) and force is 0 (nothing sent). After a successful delete of a
 // legacy array whose first member is a legacy disk, that disk is initialised (command 4, on a fresh
-// configuration) and the status of that request is returned.
+// configuration) and the status of that request is returned. With expectedIds (count ids; 0: any), an
+// array whose id is not the one given for its name gives KX_STS_DEVICE_ID_MISMATCH and nothing is sent.
 [[nodiscard]] std::uint32_t KX_ApiDeleteLogicalDevice(const KX_GroupRecord* group, std::uint32_t count,
                                                       const KX_RouteSlot* names, std::uint32_t force,
-                                                      std::uint32_t callerWord);
+                                                      std::uint32_t callerWord,
+                                                      const std::uint64_t* expectedIds = nullptr);
 
 // Pauses, resumes or removes (action 0x6000, 0x6001, 0x6002) the tasks of the count arrays of names in one
 // command-34 request. Statuses as for the off-line request.

@@ -65,7 +65,9 @@ std::uint32_t KX_RunRequest(const KX_GroupRecord* group, const KX_RequestPlan& p
         if (toChannel) {
             // Each attempt reads the configuration afresh, so a resend carries the current generation.
             KX_Core core(group->path, group->name);
-            if (core.channelHandle == 0) return KX_STS_INVALID_CORE_HANDLE;
+            // Without a channel the configuration read nothing: resolving names in it would only find
+            // them missing.
+            if (core.channelHandle == 0 || core.channelId == 0) return KX_STS_INVALID_CORE_HANDLE;
             if (plan.resolve) {
                 status = plan.resolve(core, request);
                 if (status != KX_STS_SUCCESS) return status;

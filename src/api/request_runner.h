@@ -56,7 +56,7 @@ struct KX_RequestPlan {
 
 // Runs plan for group. Returns KXTL_STS_INVALID_PARAMETER for a missing group (of a plan to the group's
 // channel) or plan tag, plan.noMemoryStatus when the block cannot be allocated, KX_STS_INVALID_CORE_HANDLE
-// when the device does not open, the status of fill or resolve when it is not KX_STS_SUCCESS, otherwise
-// the status of the last send (KX_STS_INVALID_GENERATION_NUMBER after three stale refusals). Takes and
-// releases the lock; frees the block.
+// when the device does not open or gives no channel, the status of fill or resolve when it is not
+// KX_STS_SUCCESS, otherwise the status of the last send (KX_STS_INVALID_GENERATION_NUMBER after three stale
+// refusals). Takes and releases the lock; frees the block.
 [[nodiscard]] std::uint32_t KX_RunRequest(const KX_GroupRecord* group, const KX_RequestPlan& plan);

@@ -6,10 +6,12 @@
 #include "arrays/create_levels.h"
 #include "arrays/create_options.h"
 #include "arrays/create_steps.h"
+#include "arrays/result_arrays.h"
 #include "channel/kx_status.h"
 #include "config/snapshot.h"
 #include "frontend/option_table.h"
 #include "frontend/output.h"
+#include "frontend/request_failure.h"
 #include "frontend/scales.h"
 #include "frontend/snapshot_load.h"
 #include "frontend/snapshot_queries.h"
@@ -24,7 +26,8 @@ std::uint64_t percentOf(std::uint64_t largest, int percent) {
     return largest / 100 * p + largest % 100 * p / 100;
 }
 
-// Every dedicated spare must hold the share of the array that one member carries.
+// Every dedicated spare must hold the share of the array that one member carries. Returns false after
+// saying which spare is too small.
 bool sparesLargeEnough(const ConfigSnapshot& snapshot, const CreateRequest& r, const LevelLayout& layout,
                        std::uint64_t size) {
     const std::uint32_t dataDisks = dataDiskCount(layout.type, layout.legs, layout.width);
@@ -32,7 +35,13 @@ bool sparesLargeEnough(const ConfigSnapshot& snapshot, const CreateRequest& r, c
     const std::uint64_t memberUnits = (size + dataDisks - 1) / dataDisks;
     for (int i = 0; i < r.spareCount; ++i) {
         const int index = lookupDisk(snapshot, r.spares[i]);
-        if (index < 0 || snapshot.Disks[index].Capacity / kSectorsPerUnit < memberUnits) return false;
+        const std::uint64_t spareUnits = index < 0 ? 0 : snapshot.Disks[index].Capacity / kSectorsPerUnit;
+        if (spareUnits < memberUnits) {
+            print("spare disk %d is too small: it holds %llu MB, each member of the array %llu MB\n",
+                  r.spares[i], static_cast<unsigned long long>(driverUnitsToMegabytes(spareUnits)),
+                  static_cast<unsigned long long>(driverUnitsToMegabytes(memberUnits)));
+            return false;
+        }
     }
     return true;
 }
@@ -88,15 +97,17 @@ int createOnGroup(const CommandContext& context, const CreateRequest& r) {
         return 0;
     }
 
+    const std::vector<int> before = arraysBeforeRequest(context);
     char routeName[KX_ROUTE_NAME_SIZE] = {};
     const std::uint32_t status = KX_ApiCreateLogicalDevice(context.group, request, size, r.name,
                                                            static_cast<std::uint32_t>(std::strlen(r.name)),
                                                            r.priority, 0, 0, r.preferredId, routeName);
     if (status != KX_STS_SUCCESS) {
-        print("error creating array, check arguments\n");
+        printRequestFailure(status, "error creating array, check arguments\n");
         return 0;
     }
     print("created successfully\n");
+    addMadeArrays(context, before);
     return 1;
 }
 

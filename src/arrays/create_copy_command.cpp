@@ -9,9 +9,11 @@
 #include "arrays/create_steps.h"
 #include "channel/kx_status.h"
 #include "config/snapshot.h"
+#include "frontend/json_run.h"
 #include "frontend/number_lists.h"
 #include "frontend/option_table.h"
 #include "frontend/output.h"
+#include "frontend/request_failure.h"
 #include "frontend/scales.h"
 #include "frontend/snapshot_load.h"
 #include "frontend/snapshot_queries.h"
@@ -63,7 +65,12 @@ const OptionEntry kCopyOptions[] = {
     {"-ul", "--unlink", kOptionUnlink, "Unlinks on copy completion"},
     {"-sa", "--scan-array", kOptionScanArray, "Run array scan when idle"},
 };
+
+}  // namespace
+
 const OptionTable kCopyOptionTable = makeOptionTable(kCopyOptions, kOptionUnknown);
+
+namespace {
 
 constexpr int kMaxArrays = 8;
 constexpr int kMaxSizeDigits = 10;
@@ -233,10 +240,11 @@ int copyOnGroup(const CommandContext& context, const CopyRequest& copy) {
         return 0;
     }
     char sourceName[KX_ROUTE_NAME_SIZE] = {};
-    if (KX_ApiCreateLogicalDevice(context.group, request, size, r.name,
-                                  static_cast<std::uint32_t>(std::strlen(r.name)), r.priority, 0, 0,
-                                  r.preferredId, nullptr) != KX_STS_SUCCESS) {
-        print("error creating array for copy, check arguments\n");
+    const std::uint32_t created = KX_ApiCreateLogicalDevice(context.group, request, size, r.name,
+                                                            static_cast<std::uint32_t>(std::strlen(r.name)),
+                                                            r.priority, 0, 0, r.preferredId, nullptr);
+    if (created != KX_STS_SUCCESS) {
+        printRequestFailure(created, "error creating array for copy, check arguments\n");
         return 0;
     }
     print("destination array created successfully\n");
@@ -249,12 +257,15 @@ int copyOnGroup(const CommandContext& context, const CopyRequest& copy) {
     char destinationName[KX_ROUTE_NAME_SIZE] = {};
     std::strncpy(destinationName, firstPart(context.snapshot->Arrays[destinationSlot]).Name,
                  KX_ROUTE_NAME_SIZE - 1);
-    if (KX_ApiCopyLogicalDevice(context.group, sourceName, destinationName, 0, 0, copy.unlink ? 1 : 0,
-                                r.priority) != KX_STS_SUCCESS) {
-        print("error starting copy operation\n");
+    const std::uint32_t copied = KX_ApiCopyLogicalDevice(context.group, sourceName, destinationName, 0, 0,
+                                                         copy.unlink ? 1 : 0, r.priority);
+    if (copied != KX_STS_SUCCESS) {
+        printRequestFailure(copied, "error starting copy operation\n");
         return 0;
     }
     print("copy started\n");
+    // A JSON run's result names the array made: the copy's destination.
+    addJsonResultArray(firstPart(context.snapshot->Arrays[destinationSlot]).DeviceRoute);
     return 1;
 }
 

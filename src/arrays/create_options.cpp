@@ -6,12 +6,16 @@
 #include <cstring>
 
 #include "arrays/create_levels.h"
+#include "config/snapshot.h"
 #include "frontend/number_lists.h"
 #include "frontend/output.h"
 #include "frontend/scales.h"
 #include "frontend/snapshot_queries.h"
 
 namespace {
+
+static_assert(kCreateMaxDisks <= static_cast<int>(kSnapshotMaxElements),
+              "every array the create command makes must fit the snapshot's member table");
 
 enum CreateOption : std::int32_t {
     kOptionUnknown = -1,
@@ -133,6 +137,9 @@ bool readDiskList(const ConfigSnapshot& snapshot, OptionCursor& w, CreateRequest
             r->disks[r->diskCount++] = disk;
             ++w.at;
         }
+        // An array holds at most as many members as the tool can report: refused before anything is sent.
+        if (r->diskCount == kCreateMaxDisks && beginsWithNumber(w.next(), &number))
+            return refuseOption("too many disks specified, at most 64\n");
     }
     if (r->diskCount == 0) return refuseOption("missing disk list\n");
     if (!checkExist) return true;

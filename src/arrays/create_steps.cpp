@@ -6,6 +6,7 @@
 #include "channel/kx_status.h"
 #include "config/snapshot.h"
 #include "frontend/output.h"
+#include "frontend/request_failure.h"
 #include "frontend/snapshot_queries.h"
 
 bool resolveCreateDisks(const ConfigSnapshot& snapshot, const CreateRequest& r, CreateDiskNames* names) {
@@ -51,7 +52,7 @@ bool askLargestSize(const KX_GroupRecord* group, KX_CreateLayout request, bool n
         return false;
     }
     if (status != KX_STS_SUCCESS) {
-        print("error determining maximum possible size, check arguments\n");
+        printRequestFailure(status, "error determining maximum possible size, check arguments\n");
         return false;
     }
     *largest = KX_CreateInfoLargestSize(reply);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "api/logical_device_requests.h"
 #include "api/physical_device_requests.h"
@@ -13,6 +14,7 @@
 #include "frontend/confirmation.h"
 #include "frontend/number_lists.h"
 #include "frontend/output.h"
+#include "frontend/request_failure.h"
 #include "frontend/route_slots.h"
 #include "frontend/snapshot_load.h"
 #include "frontend/snapshot_queries.h"
@@ -26,6 +28,14 @@ struct DeleteOptions {
     int arrays[kMaxArrays] = {};
     int arrayCount = 0;
     bool ask = true;
+    bool every = false;  // "*": an array a safety rule keeps is skipped without failing the command
+};
+
+// What became of one array of the list.
+enum class DeleteOutcome {
+    kDone,     // deleted, or skipped by a safety rule when "*" chose it
+    kFailed,   // refused, declined, changed while asked about, or the driver refused: the command fails
+    kStopped,  // the configuration could not be read again (the message is printed): the command stops
 };
 
 bool is(const char* word, const char* shortName, const char* longName) {
@@ -51,7 +61,8 @@ bool parseDelete(const ConfigSnapshot& snapshot, std::int32_t count, const char*
             return false;
         }
         options->arrayCount = 0;  // a later list replaces an earlier one
-        if (std::strcmp(words[i + 1], "*") == 0) {
+        options->every = std::strcmp(words[i + 1], "*") == 0;
+        if (options->every) {
             for (int a = 0; a < arraySlotCount(snapshot) && options->arrayCount < kMaxArrays; ++a)
                 options->arrays[options->arrayCount++] = firstPart(snapshot.Arrays[a]).DeviceRoute;
             ++i;
@@ -81,60 +92,81 @@ int firstMemberDisk(const ConfigSnapshot& snapshot, const SnapshotLogicalDevice&
     return -1;
 }
 
-// Asks about one array and deletes it. Returns false when the driver refused what was asked for.
-bool deleteArray(const CommandContext& context, const DeleteOptions& options, int number) {
+// Asks about one array and deletes it. The questions may wait as long as the user likes: after them the
+// configuration is read again into answered, and only the array the questions were about is deleted.
+DeleteOutcome deleteArray(const CommandContext& context, const DeleteOptions& options, int number,
+                          ConfigSnapshot* answered) {
     const ConfigSnapshot& snapshot = *context.snapshot;
+    const DeleteOutcome refused = options.every ? DeleteOutcome::kDone : DeleteOutcome::kFailed;
     const int slot = findArray(snapshot, number);
     if (slot < 0) {
         print("can't find array %d\n", number);
-        return true;
+        return DeleteOutcome::kFailed;
     }
-    const SnapshotLogicalDevice& part = firstPart(snapshot.Arrays[slot]);
+    const SnapshotLogicalDevice& asked = firstPart(snapshot.Arrays[slot]);
     if (context.group != nullptr && KX_IsSystemArray(context.group->number, number) == 1) {
         print("skipping array %d, can't delete a system array\ntry unmounting any file systems or use BIOS\n",
               number);
-        return true;
+        return refused;
     }
-    if (part.ReferenceCount != 0) {
+    if (asked.ReferenceCount != 0) {
         print(
             "array %d is locked by an application and cannot be deleted\ntry unmounting any file systems or "
             "use BIOS\n",
             number);
-        return true;
+        return refused;
     }
     if (options.ask) {
         print("\nDelete Array %d, are you sure?(YES,NO):  ", number);
         if (!readYesAnswer()) {
             print("\nArray %d not deleted. \n", number);
-            return true;
+            return DeleteOutcome::kFailed;
         }
     }
-    const bool foreign = std::strcmp(part.Type, "PROMISE") == 0;
+    const bool foreign = std::strcmp(asked.Type, "PROMISE") == 0;
     if (foreign) {
         // Another implementation's metadata: asked about even with --no-ask.
         print("\nTHIS IS A THIRD PARTY ARRAY. DELETING MAY CAUSE DATA LOSS\n");
         print("\nDo you want to Delete Array %d?(YES,NO):  ", number);
         if (!readYesAnswer()) {
             print("\nArray %d not deleted. \n", number);
-            return true;
+            return DeleteOutcome::kFailed;
         }
     }
+    const ConfigSnapshot* current = &snapshot;
+    if (options.ask || foreign) {
+        const ConfirmedArray still = confirmArray(context.group, answered, number, asked.ID);
+        if (still == ConfirmedArray::kUnreadable) return DeleteOutcome::kStopped;
+        if (still == ConfirmedArray::kChanged) {
+            print("array %d changed while waiting for the answer, not deleted\n", number);
+            return DeleteOutcome::kFailed;
+        }
+        current = answered;
+    }
+    const SnapshotLogicalDevice& part = firstPart(current->Arrays[findArray(*current, number)]);
     bool initialized = false;
     if (foreign || std::strcmp(part.Type, "LEGACY") == 0) {
-        const int disk = firstMemberDisk(snapshot, part);
+        const int disk = firstMemberDisk(*current, part);
         if (disk >= 0) {
             KX_RouteSlot diskSlot[1];
-            putRouteName(diskSlot[0], snapshot.Disks[disk].Name);
+            putRouteName(diskSlot[0], current->Disks[disk].Name);
             initialized = KX_ApiInitializePhysicalDevice(context.group, 1, diskSlot, 0, 1) == KX_STS_SUCCESS;
         }
     }
     print("deleting array %d\n", number);
     KX_RouteSlot arraySlot[1];
     putRouteName(arraySlot[0], part.Name);
-    const bool deleted = KX_ApiDeleteLogicalDevice(context.group, 1, arraySlot, 0, 1) == KX_STS_SUCCESS;
-    if (deleted || initialized) return true;
-    print("delete array failure array %d\n", number);
-    return false;
+    // The driver is told the id as well: a resend on a stale generation reads the configuration again and
+    // must still find this array under the name.
+    const std::uint64_t ids[1] = {part.ID};
+    const std::uint32_t status = KX_ApiDeleteLogicalDevice(context.group, 1, arraySlot, 0, 1, ids);
+    if (status == KX_STS_SUCCESS || initialized) return DeleteOutcome::kDone;
+    if (status == KX_STS_DEVICE_ID_MISMATCH) {
+        print("array %d changed while waiting for the answer, not deleted\n", number);
+        return DeleteOutcome::kFailed;
+    }
+    printRequestFailure(status, "delete array failure array %d\n", number);
+    return driverStoppedAnswering(status) ? DeleteOutcome::kStopped : DeleteOutcome::kFailed;
 }
 
 }  // namespace
@@ -148,8 +180,12 @@ int deleteCommand(const CommandContext& context, std::int32_t count, const char*
         return 0;
     }
     if (options.ask) print("\n");
+    auto answered = std::make_unique<ConfigSnapshot>();
     int result = 1;
-    for (int i = 0; i < options.arrayCount; ++i)
-        if (!deleteArray(context, options, options.arrays[i])) result = 0;
+    for (int i = 0; i < options.arrayCount; ++i) {
+        const DeleteOutcome outcome = deleteArray(context, options, options.arrays[i], answered.get());
+        if (outcome == DeleteOutcome::kStopped) return 0;
+        if (outcome == DeleteOutcome::kFailed) result = 0;
+    }
     return result;
 }

@@ -7,6 +7,8 @@
 #include "frontend/command_context.h"
 
 // words are the count words after the command word (the entry point prints the help page instead).
-// Returns 0 for argument errors; otherwise 1 once the list has been processed, or 0 when the driver refused a
-// delete that was asked for (after "delete array failure array %d").
+// Returns 1 when every array of the list was deleted; an array "*" chose that a safety rule keeps (the
+// system array, one held open) does not count against that. Returns 0 for argument errors, and once the
+// list has been processed when an array was missing, refused, not confirmed, changed while its question
+// waited ("array %d changed while waiting for the answer, not deleted\n") or not deleted by the driver.
 [[nodiscard]] int deleteCommand(const CommandContext& context, std::int32_t count, const char** words);

@@ -56,7 +56,7 @@ vezer -C
    EXAMPLES
    --------
    A RAID5 array of all disks:
-vezer -C -r5 -d *
+vezer -C -r5 -d '*'
    A 1 TB RAID50 array of 8 disks in sub-members of 4 disks:
 vezer --create --raid50 --sub-member 4 --size 1000000 --disk 1 2 3 4 5 6 7 8
    A RAID1 array with a dedicated spare and no background sync:

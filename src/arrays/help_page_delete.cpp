@@ -22,7 +22,7 @@ vezer -D
    Delete arrays 1 and 2:
 vezer -D -a 1 2
    Delete all arrays without confirmation:
-vezer --delete --array * --no-ask
+vezer --delete --array '*' --no-ask
 
 
 )";

@@ -11,9 +11,10 @@ vezer -S
    Long form:  --split --array <array> --default [--no-hide]
    Short form: -S -a <array> -def [-nh]
 
-   The disks listed stay in the source array; the other disks form the
-   split-off array, which is hidden from the operating system by default.
-   For RAID10n, an equal number of disks must be chosen from each mirror.
+   The disks listed leave the source array and form the split-off array,
+   which is hidden from the operating system by default; the other disks
+   stay in the source array. An equal number of disks must be chosen from
+   each mirror.
 
    OPTIONS
    -------
@@ -25,7 +26,7 @@ vezer -S
        -a,   --array <array>
              The mirrored array to split.
        -d,   --disk <disk list>
-             The disks that stay in the source array.
+             The disks that leave the source array and form the new one.
        -cg,  --controller-group <group number>
              Selects the controller group, when there is more than one.
 
@@ -33,7 +34,7 @@ vezer -S
    --------
    Split array 1 with the default settings:
 vezer -S -a 1 -def
-   Split array 2, keeping disks 3 and 4 in it and showing the new array:
+   Split disks 3 and 4 off array 2 into a new array the OS can see:
 vezer --split --array 2 --disk 3 4 --no-hide
 
 

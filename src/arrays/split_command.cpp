@@ -4,6 +4,7 @@
 
 #include "api/array_requests.h"
 #include "api/controller_requests.h"
+#include "arrays/result_arrays.h"
 #include "channel/group_record.h"
 #include "channel/kx_status.h"
 #include "channel/os_mapping.h"
@@ -11,6 +12,7 @@
 #include "frontend/number_lists.h"
 #include "frontend/option_table.h"
 #include "frontend/output.h"
+#include "frontend/request_failure.h"
 #include "frontend/snapshot_load.h"
 #include "frontend/snapshot_queries.h"
 
@@ -32,7 +34,12 @@ const OptionEntry kSplitOptions[] = {
     {"-def", "--default", kOptionDefault,
      "Split an array using the default settings, no disks need be\n%s specified"},
 };
+
+}  // namespace
+
 const OptionTable kSplitOptionTable = makeOptionTable(kSplitOptions, kOptionUnknown);
+
+namespace {
 
 constexpr int kMaxDisks = 64;
 constexpr int kNoArray = 65535;
@@ -175,6 +182,29 @@ bool evenSelection(const SplitRequest& r, const Selection& selection) {
     return true;
 }
 
+// True when no fixed volume lies on the array. The driver has no guard of its own against splitting an
+// array in use, so a volume that could not be checked refuses the split as a mounted one does.
+bool unmounted(const CommandContext& context, int array) {
+    char volume[KX_VOLUME_NAME_SIZE] = {};
+    switch (KX_IsArrayMounted(context.group->number, array, volume)) {
+        case MountCheck::kNotMounted:
+            return true;
+        case MountCheck::kMounted:
+            print(
+                "error splitting array %d. Any filesystem using this array should be unmounted before "
+                "performing the split operation.\n",
+                array);
+            return false;
+        case MountCheck::kUnchecked:
+            print(
+                "error splitting array %d. Volume %s could not be checked for a filesystem using this "
+                "array.\n",
+                array, volume);
+            return false;
+    }
+    return false;
+}
+
 int splitOnGroup(const CommandContext& context, const SplitRequest& r) {
     const ConfigSnapshot& snapshot = *context.snapshot;
     const int slot =
@@ -207,14 +237,9 @@ int splitOnGroup(const CommandContext& context, const SplitRequest& r) {
         print("no array specified, use --array or -a option\n");
         return 0;
     }
-    if (KX_IsArrayMounted(context.group->number, r.array) != 0) {
-        print(
-            "error splitting array %d. Any filesystem using this array should be unmounted before performing "
-            "the split operation.\n",
-            r.array);
-        return 0;
-    }
+    if (!unmounted(context, r.array)) return 0;
     if (!r.byDefault && !evenSelection(r, selection)) return 0;
+    const std::vector<int> before = arraysBeforeRequest(context);
     const auto m = static_cast<std::uint32_t>(r.byDefault ? 0 : r.diskCount);
     const auto legs = static_cast<std::uint32_t>(selection.groups);
     const std::uint32_t status =
@@ -223,12 +248,13 @@ int splitOnGroup(const CommandContext& context, const SplitRequest& r) {
                     : KX_ApiSplitLogicalDevice(context.group, r.name, LD_TYPE_STRIPE_MIRROR, m, legs,
                                                m / legs, selection.names, r.hide, 1);
     if (status != KX_STS_SUCCESS) {
-        print("error splitting array, check arguments\n");
+        printRequestFailure(status, "error splitting array, check arguments\n");
         return 0;
     }
     // The new array needs the operating system to see it; the rescan's own result does not matter here.
     (void)KX_ApiRescan(context.group, 0, 1);
     print(r.byDefault ? "default split completed successfully\n" : "advanced split completed successfully\n");
+    addMadeArrays(context, before);
     return 1;
 }
 

@@ -6,6 +6,10 @@
 #include <cstdint>
 
 #include "frontend/command_context.h"
+#include "frontend/option_table.h"
+
+// The split options, as the parser looks them up (the manual page lists every word).
+extern const OptionTable kSplitOptionTable;
 
 // Returns 1 after "default split completed successfully\n" or "advanced split completed successfully\n",
 // 0 after one message. The entry point prints the help page instead (cli/command_handlers.cpp).

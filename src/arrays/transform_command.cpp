@@ -9,9 +9,11 @@
 #include "arrays/option_words.h"
 #include "channel/kx_status.h"
 #include "config/snapshot.h"
+#include "frontend/json_run.h"
 #include "frontend/number_lists.h"
 #include "frontend/option_table.h"
 #include "frontend/output.h"
+#include "frontend/request_failure.h"
 #include "frontend/scales.h"
 #include "frontend/snapshot_load.h"
 #include "frontend/snapshot_queries.h"
@@ -54,9 +56,16 @@ const OptionEntry kTransformOptions[] = {
     {"-ss", "--same-size", kOptionSameSize,
      "Sets the destination array size to the same value as the source array size"},
 };
+
+}  // namespace
+
 const OptionTable kTransformOptionTable = makeOptionTable(kTransformOptions, kOptionUnknown);
 
+namespace {
+
 constexpr int kMaxDisks = 64;
+static_assert(kMaxDisks <= static_cast<int>(kSnapshotMaxElements),
+              "every array a transform makes must fit the snapshot's member table");
 constexpr int kMaxSizeDigits = 10;
 constexpr int kHighestArrayNumber = 8;
 constexpr std::uint64_t kSectorsPerUnit = 2048;
@@ -116,6 +125,9 @@ bool readDisks(const ConfigSnapshot& snapshot, OptionCursor& c, TransformRequest
             r->disks[r->diskCount++] = static_cast<int>(number);
             ++c.at;
         }
+        // A target of more members than the tool can report is refused before anything is sent.
+        if (r->diskCount == kMaxDisks && beginsWithNumber(c.next(), &number))
+            return refuseOption("too many disks specified, at most 64\n");
     }
     if (r->diskCount == 0) return refuseOption("missing disk list\n");
     return checkDisksExist(snapshot, r->disks, r->diskCount);
@@ -258,7 +270,7 @@ int transformOnGroup(const CommandContext& context, const TransformRequest& r) {
         return 0;
     }
     if (status != KX_STS_SUCCESS) {
-        print("error determining maximum possible size, check arguments\n");
+        printRequestFailure(status, "error determining maximum possible size, check arguments\n");
         return 0;
     }
     const std::uint64_t largest = KX_TransformInfoLargestSize(reply);
@@ -281,11 +293,14 @@ int transformOnGroup(const CommandContext& context, const TransformRequest& r) {
               static_cast<unsigned long long>(driverUnitsToMegabytes(largest)));
         return 0;
     }
-    if (KX_ApiTransformLogicalDevice(context.group, request, 0, size, r.priority) != KX_STS_SUCCESS) {
-        print("error transforming array, check arguments\n");
+    const std::uint32_t transformed =
+        KX_ApiTransformLogicalDevice(context.group, request, 0, size, r.priority);
+    if (transformed != KX_STS_SUCCESS) {
+        printRequestFailure(transformed, "error transforming array, check arguments\n");
         return 0;
     }
     print("transform started successfully\n");
+    addJsonResultArray(r.array);  // a JSON run's result names the array it changed
     return 1;
 }
 

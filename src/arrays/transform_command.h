@@ -6,6 +6,10 @@
 #include <cstdint>
 
 #include "frontend/command_context.h"
+#include "frontend/option_table.h"
+
+// The transform options, as the parser looks them up (the manual page lists every word).
+extern const OptionTable kTransformOptionTable;
 
 // Returns 1 after "transform started successfully\n" or after the largest destination size (--max-size),
 // 0 after one message. The entry point prints the help page instead (cli/command_handlers.cpp).

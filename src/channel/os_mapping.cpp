@@ -93,6 +93,20 @@ int volumeDiskNumbers(const char* volume, int disks[KX_MAX_VOLUME_DISKS], bool* 
     return count;
 }
 
+// The arrays of group `group` among the physical drives disks[0..diskCount); none when the group has no
+// port.
+int arraysOfDisks(std::uint32_t group, const int* disks, int diskCount, int arrays[KX_MAX_VOLUME_DISKS]) {
+    if (diskCount <= 0) return 0;
+    const int port = groupPort(group);
+    if (port < 0) return 0;
+    int found = 0;
+    for (int i = 0; i < diskCount && found < KX_MAX_VOLUME_DISKS; ++i) {
+        const int array = KX_ArrayOfPhysicalDrive(port, disks[i]);
+        if (array >= 0) arrays[found++] = array;
+    }
+    return found;
+}
+
 bool contains(const int* values, int count, int wanted) {
     for (int i = 0; i < count; ++i) {
         if (values[i] == wanted) return true;
@@ -165,15 +179,7 @@ int KX_VolumeDiskNumbers(const char* volume, int disks[KX_MAX_VOLUME_DISKS]) {
 int KX_ArraysOfVolume(std::uint32_t group, const char* volume, int arrays[KX_MAX_VOLUME_DISKS]) {
     int disks[KX_MAX_VOLUME_DISKS] = {};
     const int diskCount = KX_VolumeDiskNumbers(volume, disks);
-    if (diskCount <= 0) return 0;
-    const int port = groupPort(group);
-    if (port < 0) return 0;
-    int found = 0;
-    for (int i = 0; i < diskCount; ++i) {
-        const int array = KX_ArrayOfPhysicalDrive(port, disks[i]);
-        if (array >= 0) arrays[found++] = array;
-    }
-    return found;
+    return arraysOfDisks(group, disks, diskCount, arrays);
 }
 
 std::uint32_t KX_FixedDriveLetters(std::uint32_t capacity, char* letters) {
@@ -196,16 +202,28 @@ std::uint32_t KX_IsSystemArray(std::uint32_t group, int array) {
     return contains(arrays, count, array) ? 1 : 0;
 }
 
-std::uint32_t KX_IsArrayMounted(std::uint32_t group, int array) {
+MountCheck KX_IsArrayMounted(std::uint32_t group, int array, char uncheckedVolume[KX_VOLUME_NAME_SIZE]) {
+    uncheckedVolume[0] = '\0';
     char letters[27];
     KX_FixedDriveLetters(sizeof letters, letters);
     for (const char* letter = letters; *letter != '\0'; ++letter) {
-        const char volume[] = {*letter, ':', '\0'};
+        const char volume[KX_VOLUME_NAME_SIZE] = {*letter, ':', '\0'};
+        int disks[KX_MAX_VOLUME_DISKS] = {};
+        const int diskCount = KX_VolumeDiskNumbers(volume, disks);
+        // A fixed volume lies on at least one disk: one that names none has told nothing (wine answers
+        // so for its C:), as has one that did not open or refused the request.
+        if (diskCount <= 0) {
+            if (uncheckedVolume[0] == '\0') std::memcpy(uncheckedVolume, volume, KX_VOLUME_NAME_SIZE);
+            continue;
+        }
         int arrays[KX_MAX_VOLUME_DISKS] = {};
-        const int count = KX_ArraysOfVolume(group, volume, arrays);
-        if (contains(arrays, count, array)) return 1;
+        const int count = arraysOfDisks(group, disks, diskCount, arrays);
+        if (contains(arrays, count, array)) {
+            uncheckedVolume[0] = '\0';
+            return MountCheck::kMounted;
+        }
     }
-    return 0;
+    return uncheckedVolume[0] == '\0' ? MountCheck::kNotMounted : MountCheck::kUnchecked;
 }
 
 void KX_TakeOsMapping(std::uint32_t group, KX_OsMapping* mapping) {

@@ -4,6 +4,7 @@
 // goes through the configuration channel; every handle opened is closed before returning.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr int KX_MAX_CONFIG_PORTS = 16;
@@ -40,8 +41,22 @@ std::uint32_t KX_FixedDriveLetters(std::uint32_t capacity, char* letters);
 // the group record's number: it is all the mapping needs, and the record type lives above this layer.)
 [[nodiscard]] std::uint32_t KX_IsSystemArray(std::uint32_t group, int array);
 
-// 1 when array `array` of group number `group` lies behind any fixed drive letter.
-[[nodiscard]] std::uint32_t KX_IsArrayMounted(std::uint32_t group, int array);
+// What the mounted-volume test can tell of an array.
+enum class MountCheck {
+    kNotMounted,  // every fixed volume was looked at, and none lies on the array
+    kMounted,     // a fixed volume lies on the array
+    kUnchecked,   // none lies on it as far as could be seen, but a fixed volume could not be checked
+};
+inline constexpr std::size_t KX_VOLUME_NAME_SIZE = 3;  // "C:" and its NUL
+
+// Whether array `array` of group number `group` lies behind any fixed drive letter: each fixed volume is
+// opened and asked for its disk extents ("Invalid Handle\n" is printed for one that does not open). A
+// volume that does not open, whose extents request fails, or that reports no extent at all cannot be
+// checked: when no other volume lies on the array the answer is then kUnchecked, with the first such
+// volume ("Z:") in uncheckedVolume; otherwise uncheckedVolume is left empty. Callers that would change
+// the array must treat kUnchecked as mounted.
+[[nodiscard]] MountCheck KX_IsArrayMounted(std::uint32_t group, int array,
+                                           char uncheckedVolume[KX_VOLUME_NAME_SIZE]);
 
 // The mapping of one group taken once, for a report that asks about many arrays: the group's port, the
 // array each physical drive 0-15 reports, and the disks behind the system directory's volume. The

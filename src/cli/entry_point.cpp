@@ -5,10 +5,15 @@
 #include "cli/groups.h"
 #include "cli/help_pages.h"
 #include "cli/log_option.h"
+#include "cli/machine_options.h"
 #include "cli/top_level_table.h"
 #include "config/kx_core.h"
+#include "frontend/health.h"
+#include "frontend/json_run.h"
+#include "frontend/metrics_report.h"
 #include "frontend/option_table.h"
 #include "frontend/output.h"
+#include "manage/report/versions_report.h"
 #include "platform/platform.h"
 
 namespace {
@@ -49,10 +54,61 @@ bool dispatchCommand(ArgumentVector& args, const CommandContext& context, GroupT
     return true;
 }
 
-// Ends a run whose exit status is already 1: a failed write to the log file cannot make it worse.
-int endFailedRun() {
-    (void)closeLogFile();
-    return 1;
+// How the command went over the groups: the exit status the text run has (0 or 1), and whether any
+// group failed, which leaves a "--health" run without the health of that group.
+struct RunOutcome {
+    int status;
+    bool anyGroupFailed;
+};
+
+RunOutcome failedRun() {
+    return {1, true};
+}
+
+// From the "\n\n" on: the help page, the groups and the command on each of them.
+RunOutcome runCommand(ArgumentVector& args, const MachineOptions& machine) {
+    platform::consoleUseLineBuffering();
+    print("\n\n");
+
+    if (args.count <= 2 || isHelpWord(args.words[1])) {
+        print("%s", kTopLevelHelpPage);
+        return failedRun();
+    }
+    if (!checkMachineOptions(machine, args.count, args.words)) return failedRun();
+
+    const KX_ConfigReplyArea replyArea;  // one reply area for every configuration read of the command
+    // From here on a run that finds no driver still writes its metrics: vezer_up 0.
+    if (machine.metricsFile != nullptr) beginMetricsRun(machine.metricsFile);
+    if (!selectGroups(args.count, args.words)) return failedRun();
+    labelMetricsGroups(selectedGroupPasses() > 1);
+
+    GroupTally tally;
+    for (int pass = 0; pass < selectedGroupPasses(); ++pass) {
+        const CommandContext context = enterGroup(pass);
+        const bool ran = dispatchCommand(args, context, tally);
+        endRunGroupMetrics(context.group);
+        if (!ran) return failedRun();
+    }
+    if (tally.succeeded > 0 && tally.failed > 0)
+        print("the command was successful on some controller groups\n");
+    // The command was asked for on every selected group: it is done only when it was done on each.
+    return {tally.succeeded > 0 && tally.failed == 0 ? 0 : 1, tally.failed > 0};
+}
+
+// After the command: the metrics file, the JSON document, the log file, and the exit status ("--health"
+// turns a successful query's 0 into the arrays' health).
+int finishRun(const RunOutcome& outcome, const MachineOptions& machine) {
+    int status = outcome.status;
+    if (machine.metricsFile != nullptr && !writeRunMetrics()) {
+        print("unable to write metrics file \"%s\"\n", machine.metricsFile);
+        status = 1;
+    }
+    if (jsonRun() && !printDocument(jsonRunDocument(status == 0))) status = 1;
+    if (!closeLogFile()) status = 1;
+    if (machine.health && status == 0) {
+        status = outcome.anyGroupFailed ? 1 : static_cast<int>(reportedHealth());
+    }
+    return status;
 }
 
 }  // namespace
@@ -73,24 +129,15 @@ int runEntryPoint(int argc, const char* const* argv) {
     args.count = argc;
 
     if (!runLogOptionStep(args.count, args.words)) return 1;
-    platform::consoleUseLineBuffering();
-    print("\n\n");
-
-    if (args.count <= 2 || isHelpWord(args.words[1])) {
-        print("%s", kTopLevelHelpPage);
-        return endFailedRun();
+    MachineOptions machine;
+    if (!runMachineOptionStep(args.count, args.words, &machine)) {
+        (void)closeLogFile();  // the run ends with status 1 whether or not the log was written whole
+        return 1;
     }
-
-    const KX_ConfigReplyArea replyArea;  // one reply area for every configuration read of the command
-    if (!selectGroups(args.count, args.words)) return endFailedRun();
-
-    GroupTally tally;
-    for (int pass = 0; pass < selectedGroupPasses(); ++pass) {
-        const CommandContext context = enterGroup(pass);
-        if (!dispatchCommand(args, context, tally)) return endFailedRun();
+    if (machine.version) {
+        print("vezer %s\n", kVezerVersion);
+        return closeLogFile() ? 0 : 1;
     }
-    if (tally.succeeded > 0 && tally.failed > 0)
-        print("the command was successful on some controller groups\n");
-    if (!closeLogFile()) return 1;
-    return tally.succeeded > 0 ? 0 : 1;
+    if (machine.json) beginJsonRun();
+    return finishRun(runCommand(args, machine), machine);
 }

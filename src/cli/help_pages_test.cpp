@@ -52,7 +52,8 @@ const struct {
      {"-a",  "-as",  "-rs",  "-ras", "-ags", "-rgs", "-b",  "-bon", "-boff", "-ca",
       "-cd", "-cbs", "-cbe", "-cs",  "-ce",  "-ct",  "-cg", "-d",   "-f",    "-fr",
       "-fn", "-ff",  "-gs",  "-h",   "-uh",  "-id",  "-cm", "-n",   "-p",    "-ptr",
-      "-q",  "-qa",  "-v",   "-rcv", "-rsc", "-sg",  "-sa", "-sp",  "-t",    "-ul"}},
+      "-q",  "-qa",  "-v",   "-rcv", "-rsc", "-sg",  "-sa", "-sp",  "-t",    "-ul",
+      "-ev", "-se",  "-ww",  "-lang"}},
     {"create",
      &kCreateHelpPage,
      {"", "vezer -C"},
@@ -79,7 +80,7 @@ const struct {
      &kFollowHelpPage,
      {"", "vezer -F"},
      {"FOLLOW", "OPTIONS", "EXAMPLES"},
-     {"-tm", "-ma", "-ms", "-fu", "-p", "-sl", "-d", "-s", "-l"}},
+     {"-tm", "-ma", "-ms", "-fu", "-p", "-sl", "-d", "-sn", "-s", "-l"}},
 };
 
 TEST(HelpPages, OpeningLinesHeadingsAndDocumentedOptions) {
@@ -113,6 +114,7 @@ TEST(HelpPages, ManageSyntaxSectionsInOrder) {
                                                "FLASH UPDATE",
                                                "FLASH RETRIEVAL",
                                                "GET_STATS",
+                                               "GET EVENTS",
                                                "HIDE ARRAY",
                                                "UNHIDE ARRAY",
                                                "INITIALIZE DISK",
@@ -125,7 +127,9 @@ TEST(HelpPages, ManageSyntaxSectionsInOrder) {
                                                "RESCAN DISKS",
                                                "SMART GET",
                                                "SCAN ARRAY",
+                                               "SECURE ERASE",
                                                "SMART POLL",
+                                               "SET WWID",
                                                "TASK CONTROL",
                                                "TASK PRIORITY",
                                                "UNLINK ARRAY"};
@@ -155,6 +159,17 @@ TEST(HelpPages, ExampleLinesStartWithTheProgramName) {
         }
         if (std::string(c.name) == "top-level" || std::string(c.name) == "manage") continue;
         EXPECT_GE(examples, 2) << c.name;
+    }
+}
+
+// A bare "*" in an example is expanded into file names by a POSIX shell before the tool sees it.
+TEST(HelpPages, ExamplesQuoteTheStar) {
+    for (const auto& c : kPages) {
+        for (const auto& line : lines(*c.page)) {
+            if (line.rfind("vezer ", 0) != 0) continue;
+            std::istringstream words(line);
+            for (std::string word; words >> word;) EXPECT_NE("*", word) << c.name << ": " << line;
+        }
     }
 }
 

@@ -104,7 +104,8 @@ std::uint32_t KX_ApiGetCoreConfigString(const KX_GroupRecord* group, char* buffe
     if (group == nullptr || buffer == nullptr) return KXTL_STS_INVALID_PARAMETER;
     KXTL_LockGuard lock;
     KX_Core core(group->path, group->name);
-    if (core.channelHandle == 0) return KX_STS_INVALID_CORE_HANDLE;
+    // A device that opens but gives no channel has no configuration to give either.
+    if (core.channelHandle == 0 || core.channelId == 0) return KX_STS_INVALID_CORE_HANDLE;
     core.KX_WriteConfigText(buffer, capacity, resolveOsNames, compact, markup);
     return KX_STS_SUCCESS;
 }

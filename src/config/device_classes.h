@@ -22,6 +22,9 @@ inline constexpr std::uint32_t KX_PHYSICAL_RECORD_SIZE = 256;
 inline constexpr std::uint32_t KX_PREVIOUS_PHYSICAL_RECORD_SIZE = 128;
 inline constexpr std::uint32_t KX_LOGICAL_HEADER_SIZE = 512;  // elements begin here
 inline constexpr std::uint32_t KX_ELEMENT_ENTRY_SIZE = 64;
+// The most element entries a logical device record can hold: its size is a 32-bit count of bytes.
+inline constexpr std::uint32_t KX_MAX_RECORD_ELEMENTS =
+    (0xFFFFFFFFu - KX_LOGICAL_HEADER_SIZE) / KX_ELEMENT_ENTRY_SIZE;
 inline constexpr std::uint32_t KX_REFERENCE_ENTRY_SIZE = 16;  // parent and dedicated spare entries
 inline constexpr std::uint32_t KX_CONTROLLER_RECORD_SIZE = 128;
 inline constexpr std::uint32_t KX_SEP_RECORD_SIZE = 64;
@@ -104,8 +107,12 @@ class KX_C_LogicalDevice {
     KX_C_LogicalDevice& operator=(const KX_C_LogicalDevice&) = delete;
 
     // Entries in the element table: first count × second count (the table may hold empty slots when an
-    // allocation failed).
-    std::uint32_t KX_ElementCount() const { return firstCount * secondCount; }
+    // allocation failed). The product is taken in 64 bits, so it never wraps to a small count; 0 when it
+    // is more than any record holds (KX_MAX_RECORD_ELEMENTS: the record walk skips such records).
+    std::uint32_t KX_ElementCount() const {
+        const std::uint64_t count = static_cast<std::uint64_t>(firstCount) * secondCount;
+        return count > KX_MAX_RECORD_ELEMENTS ? 0 : static_cast<std::uint32_t>(count);
+    }
     // "RAID5", "RAID10", ... from the class code and the two counts.
     const char* KX_RaidLevelName() const;
 

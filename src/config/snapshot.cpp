@@ -36,9 +36,13 @@ int LoadConfigSnapshot(const KX_GroupRecord* group, ConfigSnapshot* snapshot, Sn
     SnapshotWorkArea* work = &workArea;
     work->text[0] = '\0';
     int result = 0;
-    if (KX_ApiGetCoreConfigString(group, work->text, kTextCapacity, false, true, false) == KX_STS_SUCCESS) {
+    const std::uint32_t status =
+        KX_ApiGetCoreConfigString(group, work->text, kTextCapacity, false, true, false);
+    if (status == KX_STS_SUCCESS) {
         startConfigTokenizer(&work->tokenizer, work->text, kTextCapacity, work->token, kTextCapacity);
         result = parseConfigSnapshot(&work->tokenizer, snapshot, error);
+    } else if (error != nullptr) {
+        error->status = status;
     }
     return result;
 }

@@ -21,7 +21,8 @@ inline constexpr std::uint32_t kSnapshotMaxDisks = 65;
 inline constexpr std::uint32_t kSnapshotMaxArrays = 256;
 inline constexpr std::uint32_t kSnapshotMaxParts = 2;
 inline constexpr std::uint32_t kSnapshotMaxSeps = 16;
-inline constexpr std::uint32_t kSnapshotMaxElements = 32;
+// Linear, volume and RAID1n arrays and transforms may take every disk of a full controller.
+inline constexpr std::uint32_t kSnapshotMaxElements = 64;
 inline constexpr std::uint32_t kSnapshotMaxSpares = 15;
 
 struct SnapshotController {
@@ -109,7 +110,7 @@ struct SnapshotLogicalDevice {
     std::uint64_t CopyFromID;                        // "CF:"
     std::uint64_t CopyToID;                          // "CT:"
     char OSName[64];                                 // "OSN:" or "NONE"
-    SnapshotElement Elements[kSnapshotMaxElements];  // "LE:" by element number
+    SnapshotElement Elements[kSnapshotMaxElements];  // "LE:" by element number (0-63)
     std::int32_t SpareCount;                         // valid entries of Spares
     SnapshotSpare Spares[kSnapshotMaxSpares];        // "SP:" in order of appearance
 };
@@ -151,6 +152,8 @@ enum class SnapshotTable { kNone, kDisks, kEnclosures, kArrays, kMembers, kSpare
 
 struct SnapshotLoadError {
     SnapshotProblem problem = SnapshotProblem::kNone;
+    // kNoText: the status of the text request (KX_STS_INVALID_CORE_HANDLE: the driver's device did not open).
+    std::uint32_t status = 0;
     // Where the parse stopped (kSyntax and kTooLarge), for tests and fuzz findings:
     const char* record = "";         // tag of the record being read ("PD:", "LD:", ...), "" at the top level
     std::int64_t recordNumber = -1;  // the number after the record's tag, -1 when none was read

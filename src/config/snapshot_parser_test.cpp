@@ -76,8 +76,8 @@ TEST(SnapshotParser, ResultAndCountsForEachRule) {
         {"logical device 255", logical("255", 3), 1, 0, 0, 1, 0},
         {"logical device 256", logical("256", 3), 0, 0, 0, 0, 0},
         {"logical device -1", logical("-1", 3), 0, 0, 0, 0, 0},
-        {"element 31", logical("0", 3) + element("31"), 1, 0, 0, 1, 0},
-        {"element 32", logical("0", 3) + element("32"), 0, 0, 0, 1, 0},
+        {"element 63", logical("0", 3) + element("63"), 1, 0, 0, 1, 0},
+        {"element 64", logical("0", 3) + element("64"), 0, 0, 0, 1, 0},
         {"element -1", logical("0", 3) + element("-1"), 0, 0, 0, 1, 0},
         {"SEP 15", sep("15"), 1, 0, 0, 0, 1},
         {"SEP 16", sep("16"), 0, 0, 0, 0, 0},
@@ -135,7 +135,7 @@ TEST(SnapshotParser, ConfigurationLargerThanTheSnapshotSaysWhatDidNotFit) {
         std::uint32_t capacity;
         std::int32_t array;
     } cases[] = {
-        {"whole", disk("64") + sep("15") + logical("255", 3) + element("31"), SnapshotProblem::kNone,
+        {"whole", disk("64") + sep("15") + logical("255", 3) + element("63"), SnapshotProblem::kNone,
          SnapshotTable::kNone, 0, -1},
         {"66th disk record", disk("0") + disk("65"), SnapshotProblem::kTooLarge, SnapshotTable::kDisks, 65,
          -1},
@@ -143,9 +143,9 @@ TEST(SnapshotParser, ConfigurationLargerThanTheSnapshotSaysWhatDidNotFit) {
         {"logical device 256", logical("256", 3), SnapshotProblem::kTooLarge, SnapshotTable::kArrays, 256,
          -1},
         {"257th slot", manySlots, SnapshotProblem::kTooLarge, SnapshotTable::kArrays, 256, -1},
-        {"33rd member", logical("0", 9) + element("32"), SnapshotProblem::kTooLarge, SnapshotTable::kMembers,
-         32, 9},
-        {"member before any array", element("40"), SnapshotProblem::kTooLarge, SnapshotTable::kMembers, 32,
+        {"65th member", logical("0", 9) + element("64"), SnapshotProblem::kTooLarge, SnapshotTable::kMembers,
+         64, 9},
+        {"member before any array", element("70"), SnapshotProblem::kTooLarge, SnapshotTable::kMembers, 64,
          -1},
         {"16th dedicated spare", sixteenSpares, SnapshotProblem::kTooLarge, SnapshotTable::kSpares, 15, 7},
         {"negative disk number", disk("-1"), SnapshotProblem::kSyntax, SnapshotTable::kNone, 0, -1},
@@ -188,7 +188,7 @@ TEST(SnapshotParser, ErrorNamesTheRecordAndField) {
         {kController.substr(0, kController.find("NP:")), "CD:", -1, "NP:"},
         {"CO: 1 GE: 7 BN: x", "CO:", -1, "NM:"},
         {"BufferSize:", "BufferSize:", -1, ""},
-        {logical("0", 9) + element("32"), "LE:", 32, ""},
+        {logical("0", 9) + element("64"), "LE:", 64, ""},
     };
     for (const auto& c : cases) {
         auto s = freshSnapshot();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "frontend/snapshot_load.h"
+#include "frontend/snapshot_queries.h"
 #include "platform/platform.h"
 
 namespace {
@@ -16,4 +18,12 @@ bool readYesAnswer() {
     if (!platform::consoleReadLine(answer, sizeof answer)) return false;
     if (std::strlen(answer) >= kAnswerCapacity) return false;
     return std::strcmp(answer, "yes") == 0 || std::strcmp(answer, "YES") == 0;
+}
+
+ConfirmedArray confirmArray(const KX_GroupRecord* group, ConfigSnapshot* snapshot, int number,
+                            std::uint64_t id) {
+    if (!loadCommandSnapshot(group, snapshot)) return ConfirmedArray::kUnreadable;
+    const int slot = findArray(*snapshot, number);
+    return slot >= 0 && firstPart(snapshot->Arrays[slot]).ID == id ? ConfirmedArray::kSame
+                                                                   : ConfirmedArray::kChanged;
 }

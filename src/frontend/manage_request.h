@@ -37,6 +37,9 @@ struct ManageRequest {
     int disks[kManageMaxDisks] = {};
     int arrayCount = 0;
     int arrays[kManageMaxArrays] = {};
+    // The list is "*" (or "-qa"): every array that may be. One a safety rule or its state refuses is
+    // reported and skipped without failing the command; an array the user named fails it.
+    bool everyArray = false;
     int controllerCount = 0;
     int controllers[kManageMaxControllers] = {};
     std::uint32_t taskOperation = 0;

@@ -10,10 +10,23 @@
 
 namespace {
 
+// Keeps the console's text of a document run (see beginCollectingOutput).
+class CollectingSink : public platform::ConsoleSink {
+  public:
+    long write(const char* text, std::size_t length) override {
+        kept.append(text, length);
+        return static_cast<long>(length);
+    }
+    std::string kept;
+    platform::ConsoleSink* replaced = nullptr;  // where a document goes (null: standard output)
+};
+
 struct OutputState {
     bool logCopyEnabled = true;
     platform::File* logFile = nullptr;
     bool logWriteError = false;
+    bool collecting = false;
+    CollectingSink collector;
 };
 
 OutputState& state() {
@@ -72,6 +85,7 @@ int vprint(const char* format, std::va_list arguments) {
     const std::size_t length = static_cast<std::size_t>(needed);
     replaceControlBytes(text, length);
     long count = platform::consoleWrite(text, length);
+    if (state().collecting) return count < 0 ? -1 : static_cast<int>(count);
     bool wroteLog = false;
     const long logCount = copyToLog(text, length, wroteLog);
     if (wroteLog) count = logCount;
@@ -135,6 +149,27 @@ void printExitPrompt() {
     print("hit any key to exit\n");
 }
 
-bool pollKey() {
-    return platform::consoleKeyPressed();
+void beginCollectingOutput() {
+    OutputState& output = state();
+    if (output.collecting) return;
+    output.collecting = true;
+    output.collector.replaced = platform::setConsoleSink(&output.collector);
+}
+
+bool collectingOutput() {
+    return state().collecting;
+}
+
+const std::string& collectedOutput() {
+    return state().collector.kept;
+}
+
+bool printDocument(std::string_view text) {
+    OutputState& output = state();
+    if (output.collecting) (void)platform::setConsoleSink(output.collector.replaced);
+    const long count = platform::consoleWrite(text.data(), text.size());
+    if (output.collecting) (void)platform::setConsoleSink(&output.collector);
+    bool wroteLog = false;
+    const long logCount = copyToLog(text.data(), text.size(), wroteLog);
+    return count == static_cast<long>(text.size()) && (!wroteLog || logCount >= 0);
 }

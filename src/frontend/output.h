@@ -7,6 +7,8 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // Formats printf-style, replaces every control byte but line ends (\n, \r) and tabs with the stand-in of
 // displayText (frontend/text_routines.h), and writes the text to standard output, then (log copy enabled and
@@ -33,5 +35,15 @@ void resumeLogCopy();
 // Prints "hit any key to exit\n".
 void printExitPrompt();
 
-// Returns true and consumes the key when a key press is waiting on the console, else false at once.
-[[nodiscard]] bool pollKey();
+// A run whose output is a document ("--json"): from here on every console write (print's, and those of the
+// few routines that write to the console directly) is kept instead of shown, and print copies nothing into
+// the log file, so that standard output carries the document alone. The kept text is the messages the
+// run would have shown: a refusal's document quotes them.
+void beginCollectingOutput();
+bool collectingOutput();
+// Everything kept since beginCollectingOutput.
+const std::string& collectedOutput();
+
+// Writes text as it is to the console, past the collection, and into the log file (when one is open).
+// Returns false when either write failed.
+bool printDocument(std::string_view text);

@@ -115,12 +115,6 @@ TEST_F(OutputTest, ExitPrompt) {
     EXPECT_EQ("hit any key to exit\n", console());
 }
 
-TEST_F(OutputTest, KeyPollDoesNotBlockWithoutAConsole) {
-    // The test's standard input is not a terminal under ctest: the poll must come back at once with 0.
-    if (std::freopen("/dev/null", "r", stdin) == nullptr) GTEST_SKIP();
-    EXPECT_FALSE(pollKey());
-}
-
 TEST(TimeLine, FixedTwentyFourCharacterForm) {
     static const struct {
         platform::LocalTime time;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "frontend/output.h"
+#include "frontend/request_failure.h"
 
 namespace {
 
@@ -48,8 +49,12 @@ std::string snapshotTooLargeMessage(const SnapshotLoadError& error) {
 
 bool loadCommandSnapshot(const KX_GroupRecord* group, ConfigSnapshot* snapshot) {
     SnapshotLoadError error;
-    if (LoadConfigSnapshot(group, snapshot, &error) == 1 || error.problem != SnapshotProblem::kTooLarge)
-        return true;
+    if (LoadConfigSnapshot(group, snapshot, &error) == 1) return true;
+    if (error.problem == SnapshotProblem::kNoText && driverStoppedAnswering(error.status)) {
+        print("%s", kDriverStoppedMessage);
+        return false;
+    }
+    if (error.problem != SnapshotProblem::kTooLarge) return true;
     print("%s", snapshotTooLargeMessage(error).c_str());
     return false;
 }

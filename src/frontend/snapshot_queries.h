@@ -3,7 +3,7 @@
 // refuse. A disk number is a disk's DeviceRoute, an array number the DeviceRoute of a slot's first part.
 //
 // The snapshot's counts come from the driver's text and are not trusted: every walk here stays inside the
-// records that exist (65 disks, 256 slots, 2 parts, 32 elements, 15 spares), and negative counts count as
+// records that exist (65 disks, 256 slots, 2 parts, 64 elements, 15 spares), and negative counts count as
 // none. Callers that walk the records themselves should use the bounded counts below.
 #pragma once
 
@@ -16,7 +16,7 @@ int controllerRecordCount(const ConfigSnapshot& snapshot);
 int sepRecordCount(const ConfigSnapshot& snapshot);
 int partCount(const SnapshotArray& array);
 int spareCount(const SnapshotLogicalDevice& part);
-// FirstCount x SecondCount, with negative counts taken as 0 and the product cut to the 32 Elements.
+// FirstCount x SecondCount, with negative counts taken as 0 and the product cut to the 64 Elements.
 int memberElementCount(const SnapshotLogicalDevice& part);
 
 // The array's type, state and task are those of its first part.

@@ -162,8 +162,9 @@ TEST_F(SnapshotQueries, CountsFromTheTextAreBounded) {
     static const struct {
         int first, second, elements;
     } cases[] = {
-        {1, 3, 3},  {2, 16, 32}, {4, 9, 32},  {64, 64, 32},
-        {-1, 3, 0}, {3, -4, 0},  {-5, -5, 0}, {0x7fffffff, 0x7fffffff, 32},
+        {1, 3, 3},  {2, 16, 32},  {4, 9, 36},
+        {8, 9, 64}, {64, 64, 64}, {-1, 3, 0},
+        {3, -4, 0}, {-5, -5, 0},  {0x7fffffff, 0x7fffffff, 64},
         {1, 0, 0},
     };
     for (const auto& c : cases) {
@@ -173,7 +174,7 @@ TEST_F(SnapshotQueries, CountsFromTheTextAreBounded) {
     }
     raid5.FirstCount = 100;
     raid5.SecondCount = 100;
-    EXPECT_TRUE(isArrayMember(s(), 7, 3));  // still walks, within the 32 elements
+    EXPECT_TRUE(isArrayMember(s(), 7, 3));  // still walks, within the 64 elements
     EXPECT_FALSE(isArrayMember(s(), 7, 77));
 
     raid5.SpareCount = 1000;

@@ -1,6 +1,7 @@
 #include "maintenance/flash_headers.h"
 
 #include "channel/le_bytes.h"
+#include "frontend/text_routines.h"
 #include "maintenance/text_append.h"
 
 namespace {
@@ -14,11 +15,12 @@ constexpr std::uint8_t kConfigurationImage = 3;
 class Header : public LeReader {
   public:
     using LeReader::LeReader;
-    // A name field printed up to limit characters, or to its first NUL.
+    // A name field printed up to limit characters, or to its first NUL, with its control bytes shown as
+    // the reports show them in every text from the driver.
     std::string name(std::uint32_t o, std::uint32_t limit) const {
         std::string text;
         for (std::uint32_t i = 0; i < limit && u8(o + i) != 0; ++i) text += static_cast<char>(u8(o + i));
-        return text;
+        return displayText(text.c_str());
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,17 @@ TEST(FlashHeaderWalk, HeaderRunningPastItsBlockEndsTheWalk) {
     headers.takeBlock(small.data(), static_cast<std::uint32_t>(small.size()), 0, none);
     EXPECT_TRUE(none.empty());
     EXPECT_TRUE(headers.done());
+}
+
+// The names come from the flash through the driver: a line feed in them must not forge a line.
+TEST(FlashHeaderWalk, NamesShowControlBytesAsTheReportsDo) {
+    Flash flash(kFlashBlockSize, 0);
+    const std::string name = "FW 2.0\n  FWVersion:                99";
+    std::copy(name.begin(), name.begin() + 31, flash.begin() + 68);
+    const std::string text = walk(flash);
+    const std::string shown = "FW 2.0?  FWVersion:" + std::string(12, ' ');  // 31 characters at most
+    EXPECT_NE(std::string::npos, text.find("\n  VersionName:              " + shown + "\n")) << text;
+    EXPECT_EQ(1u, count(text, "\n  FWVersion:")) << text;
 }
 
 TEST(FlashHeaderWalk, Layouts) {

@@ -58,15 +58,18 @@ void printConsoleOnly(const char* text) {
     resumeLogCopy();
 }
 
-enum class FileRead { kOk, kCannotOpen, kCannotRead, kTooLarge };
+enum class FileRead { kOk, kCannotOpen, kNotRegular, kCannotRead, kTooLarge };
 
 // Reads the whole image file into buffer (capacity bytes, cleared first so that nothing of an earlier
-// image follows this one). A file above 2 MiB is refused, not cut.
+// image follows this one). A file above 2 MiB is refused, not cut; so is anything but a regular file (a
+// FIFO would have the open wait for a writer, a device may never end).
 FileRead readImageFile(const char* name, unsigned char* buffer, std::uint32_t capacity,
                        std::uint32_t* length) {
     std::memset(buffer, 0, capacity);
     platform::File* file = platform::fileOpen(name, platform::FileMode::kRead);
-    if (file == nullptr) return FileRead::kCannotOpen;
+    if (file == nullptr)
+        return platform::fileKind(name) == platform::FileKind::kOther ? FileRead::kNotRegular
+                                                                      : FileRead::kCannotOpen;
     std::uint32_t total = 0;
     FileRead result = FileRead::kOk;
     for (;;) {
@@ -238,6 +241,9 @@ int flashUpdate(const ManageRequest& request) {
                 break;
             case FileRead::kCannotOpen:
                 print("Error: Could not open flash image file <%s>\n", request.flashFileName);
+                return 0;
+            case FileRead::kNotRegular:
+                print("Error: Flash image file <%s> is not a regular file\n", request.flashFileName);
                 return 0;
             case FileRead::kCannotRead:
                 print("Error: Could not read flash image file <%s>\n", request.flashFileName);

@@ -20,6 +20,7 @@ const char* smartAttributeName(std::uint8_t id);
 std::string smartRawValueText(const SmartAttribute& attribute);
 const char* smartAssessment(const SmartAttribute& attribute);
 
-// The self-test status and device state texts, by the byte's whole value.
+// The self-test status and device state texts, by the decoded value (the status from bits 7:4, the state
+// from bits 3:0 of the drive's byte).
 const char* selfTestStatusText(std::uint8_t status);
 const char* deviceStateText(std::uint8_t state);

@@ -128,7 +128,7 @@ constexpr ByteField<SmartCommand> kCommandBytes[] = {
 constexpr ByteField<SmartError> kErrorBytes[] = {
     {1, &SmartError::error},  {2, &SmartError::sectorCount}, {3, &SmartError::lbaLow},
     {4, &SmartError::lbaMid}, {5, &SmartError::lbaHigh},     {6, &SmartError::device},
-    {7, &SmartError::status}, {27, &SmartError::state},
+    {7, &SmartError::status},
 };
 
 constexpr ByteField<SmartExtendedCommand> kExtCommandBytes[] = {
@@ -141,8 +141,18 @@ constexpr ByteField<SmartExtendedError> kExtErrorBytes[] = {
     {1, &SmartExtendedError::error},
     {10, &SmartExtendedError::device},
     {11, &SmartExtendedError::status},
-    {31, &SmartExtendedError::state},
 };
+
+// A drive writes the self-test execution status in bits 7:4 of its byte and the part of the test still to
+// run, in tens of percent, in bits 3:0: 0x73 is a read failure with 30% left, 0xF9 a test in progress.
+std::uint8_t selfTestStatus(std::uint8_t byte) {
+    return static_cast<std::uint8_t>(byte >> 4);
+}
+
+// The device state of an error data structure sits in bits 3:0; bits 7:4 are the drive vendor's own.
+std::uint8_t deviceState(std::uint8_t byte) {
+    return static_cast<std::uint8_t>(byte & 0x0F);
+}
 
 // The readers below take the bytes of a whole structure.
 
@@ -159,6 +169,7 @@ SmartError errorData(const unsigned char* bytes) {
     e.empty = allZero(bytes, kErrorDataSize);
     readByteFields(bytes, kErrorBytes, &e);
     std::memcpy(e.extendedInfo, bytes + 8, sizeof e.extendedInfo);
+    e.state = deviceState(bytes[27]);
     e.lifeHours = KX_GetU16(bytes, 28);
     return e;
 }
@@ -181,6 +192,7 @@ SmartExtendedError extendedError(const unsigned char* bytes) {
     e.sectorCount = static_cast<std::uint16_t>(bytes[2] << 8 | bytes[3]);
     e.lba = littleEndian(bytes + 4, 6);
     std::memcpy(e.extendedInfo, bytes + 12, sizeof e.extendedInfo);
+    e.state = deviceState(bytes[31]);
     e.lifeHours = KX_GetU16(bytes, 32);
     return e;
 }
@@ -207,7 +219,7 @@ SmartSelfTest selfTest(const Page& page, std::size_t at, std::size_t size, std::
     SmartSelfTest d;
     d.empty = allZero(bytes, size);
     d.lbaLow = bytes[0];
-    d.status = bytes[1];
+    d.status = selfTestStatus(bytes[1]);
     d.lifeHours = KX_GetU16(bytes, 2);
     d.checkpoint = bytes[4];
     d.failingLba = littleEndian(bytes + 5, lbaBytes);
@@ -294,7 +306,9 @@ void decodeAttributes(const unsigned char* bytes, std::size_t length, SmartAttri
         const unsigned char* entry = structure.bytes();
         SmartAttribute& a = out->entries[i];
         a.id = entry[0];
+        a.flags = KX_GetU16(entry, 1);
         a.current = entry[3];
+        a.worst = entry[4];
         std::memcpy(a.raw, entry + 5, sizeof a.raw);
         a.threshold = entry[11];
     }

@@ -38,7 +38,7 @@ struct SmartError {
     bool empty = true;
     std::uint8_t error = 0, sectorCount = 0, lbaLow = 0, lbaMid = 0, lbaHigh = 0, device = 0, status = 0;
     std::uint8_t extendedInfo[19] = {};
-    std::uint8_t state = 0;
+    std::uint8_t state = 0;  // the device state, bits 3:0 of byte +27 (bits 7:4 are vendor specific)
     std::uint16_t lifeHours = 0;
 };
 
@@ -84,7 +84,7 @@ struct SmartExtendedError {
     std::uint64_t lba = 0;          // bytes +9 down to +4
     std::uint8_t device = 0, status = 0;
     std::uint8_t extendedInfo[19] = {};
-    std::uint8_t state = 0;
+    std::uint8_t state = 0;  // bits 3:0 of byte +31
     std::uint16_t lifeHours = 0;
 };
 
@@ -105,7 +105,7 @@ struct SmartExtendedErrorLog {
 struct SmartSelfTest {
     bool empty = true;
     std::uint8_t lbaLow = 0;
-    std::uint8_t status = 0;
+    std::uint8_t status = 0;  // the self-test execution status, bits 7:4 of byte +1 (3:0: percent left)
     std::uint16_t lifeHours = 0;
     std::uint8_t checkpoint = 0;
     std::uint64_t failingLba = 0;  // 32 bits in the log, 48 in the extended log
@@ -127,7 +127,9 @@ struct SmartExtendedSelfTestLog {
 
 struct SmartAttribute {
     std::uint8_t id = 0;
+    std::uint16_t flags = 0;  // the text report does not show them
     std::uint8_t current = 0;
+    std::uint8_t worst = 0;   // nor the worst value
     std::uint8_t threshold = 0;
     std::uint8_t raw[6] = {};
 };

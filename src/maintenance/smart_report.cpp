@@ -4,12 +4,17 @@
 #include <memory>
 
 #include "api/physical_device_buffer.h"
+#include "api/status_names.h"
+#include "channel/group_record.h"
 #include "channel/kx_status.h"
 #include "channel/tracked_block.h"
 #include "config/snapshot.h"
+#include "frontend/json_run.h"
 #include "frontend/output.h"
+#include "frontend/request_failure.h"
 #include "frontend/snapshot_queries.h"
 #include "maintenance/smart_format.h"
+#include "maintenance/smart_json.h"
 
 namespace {
 
@@ -63,6 +68,10 @@ int smartReport(const ManageRequest& request) {
     }
 
     const ConfigSnapshot& snapshot = *request.snapshot;
+    int result = 1;
+    // A JSON run builds the document beside the text, which goes to the kept messages.
+    std::unique_ptr<SmartJson> json;
+    if (jsonRun()) json = std::make_unique<SmartJson>(request.group != nullptr ? request.group->number : 0u);
     for (int d = 0; d < request.diskCount && d < kManageMaxDisks; ++d) {
         const int number = request.disks[d];
         const int index = lookupDisk(snapshot, number);
@@ -71,15 +80,27 @@ int smartReport(const ManageRequest& request) {
             print("disk %d not present or valid\n", number);
             return 0;
         }
-        if (isForeignDisk(snapshot, index, true)) continue;
+        if (json) json->beginDisk(number);
+        const char* skipped = nullptr;
         const SnapshotDisk& disk = snapshot.Disks[index];
-        if ((disk.PortType & kSasPort) != 0) {
+        if (isForeignDisk(snapshot, index, true)) {
+            skipped = "foreign";
+        } else if ((disk.PortType & kSasPort) != 0) {
             print("SMART not supported on SAS drive %d\n", number);
+            skipped = "sas";
+        }
+        if (skipped != nullptr) {
+            if (json) {
+                json->skipDisk(skipped);
+                json->endDisk();
+            }
             continue;
         }
-        print("\n+++++++++++\n");
-        print("+ Disk%3d +\n", number);
-        print("+++++++++++\n");
+        if (!json) {
+            print("\n+++++++++++\n");
+            print("+ Disk%3d +\n", number);
+            print("+++++++++++\n");
+        }
 
         KX_RouteSlot name = {};
         std::strncpy(name, disk.Name, sizeof name - 1);
@@ -92,10 +113,24 @@ int smartReport(const ManageRequest& request) {
             const std::uint32_t status = KX_ApiManagePhysicalDeviceBuf(
                 request.group, 1, &name, 0, KX_DISK_OP_SMART_FIRST + static_cast<std::uint32_t>(report),
                 reply, static_cast<std::uint32_t>(kSmartReplySize), 1);
-            // A disk that cannot answer one page is not asked for the others.
-            if (status != KX_STS_SUCCESS) break;
-            print("%s", formatSmartReport(report, reply, kSmartReplySize).c_str());
+            // A disk that cannot answer one page is not asked for the others; the report asked for was not
+            // given, so the command fails.
+            if (status != KX_STS_SUCCESS) {
+                printRequestFailure(status, "error reading SMART data of disk %d: %s (%u)\n", number,
+                                    KX_StatusText(status), static_cast<unsigned>(status));
+                if (driverStoppedAnswering(status)) return 0;
+                if (json) json->failedReport(report, status);
+                result = 0;
+                break;
+            }
+            if (json) {
+                json->addReport(report, reply, kSmartReplySize);
+            } else {
+                print("%s", formatSmartReport(report, reply, kSmartReplySize).c_str());
+            }
         }
+        if (json) json->endDisk();
     }
-    return 1;
+    if (json) addJsonGroup(kSmartSchema, json->finish());
+    return result;
 }

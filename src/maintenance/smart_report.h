@@ -10,6 +10,7 @@
 std::string formatSmartReport(int report, const unsigned char* reply, std::size_t length);
 
 // Prints the reports request.smartLogs for each disk of request.disks. Returns 0 for no report number,
-// no disk, a disk number that names no disk (the report ends there) or a report number outside 0..6;
-// otherwise 1, also when a request failed (the disk's remaining reports are skipped).
+// no disk, a disk number that names no disk (the report ends there) or a report number outside 0..6, and
+// when the driver refused a report ("error reading SMART data of disk %d: KX_STS_... (N)\n"; the disk's
+// remaining reports are skipped, the other disks reported); otherwise 1.
 [[nodiscard]] int smartReport(const ManageRequest& request);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "channel/le_bytes.h"
+#include "frontend/text_routines.h"
 #include "maintenance/text_append.h"
 
 namespace {
@@ -276,8 +277,9 @@ std::string formatStatistics(const DriverStatistics& s) {
             ? static_cast<float>(s.busIocTotalRequests) / static_cast<float>(s.coreIocTotalRequests)
             : 0.0;
     std::string t;
-    appendFormat(t, "BUILD:                        %-s\n", s.build);
-    appendFormat(t, "Hardware:                     %-s\n", s.hardware);
+    // The two texts are the driver's: a line feed in them must not start a line of its own.
+    appendFormat(t, "BUILD:                        %-s\n", displayText(s.build).c_str());
+    appendFormat(t, "Hardware:                     %-s\n", displayText(s.hardware).c_str());
     appendFormat(t, "RunMode:                      %-s\n", s.runMode != 0 ? "External" : "PCI");
     appendFormat(t, "DebugMode:                    %-8s\n", s.debugMode != 0 ? "ON" : "OFF");
     appendFormat(t, "HostTotalMB:                  %-8d\n", static_cast<int>(s.hostTotalSectors / 1953));

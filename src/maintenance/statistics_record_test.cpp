@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +59,21 @@ TEST(StatisticsReport, DerivedValues) {
     EXPECT_EQ("StreamHits:                   50  25.00 % ", line(text, "StreamHits:"));
     EXPECT_EQ("WorstLatency:                 123.4", line(text, "WorstLatency:"));
     EXPECT_EQ("WorstLatencyLower[31]:        0.7", line(text, "WorstLatencyLower[31]"));
+}
+
+// The build and hardware texts are the driver's: a line feed or another control byte in them shows as "?"
+// and cannot start a report line of its own.
+TEST(StatisticsReport, DriverTextsStayOnTheirLines) {
+    auto r = record();
+    const std::string build = "KX-Core\r\nHardware: forged";
+    const std::string hardware = "KX8\nRunMode:  PCI\x1b[2J";
+    std::copy(build.begin(), build.end(), r.begin());
+    std::copy(hardware.begin(), hardware.end(), r.begin() + 32);
+    const std::string text = format(r);
+    EXPECT_EQ(0u, text.find("BUILD:                        KX-Core??Hardware: forged\n"
+                            "Hardware:                     KX8?RunMode:  PCI?[2J\n"
+                            "RunMode:                      PCI\n"))
+        << text;
 }
 
 // A record shorter than the part the report reads decodes its missing bytes as zero.

@@ -3,7 +3,10 @@
 #include "api/statistics_request.h"
 #include "channel/kx_status.h"
 #include "channel/tracked_block.h"
+#include "channel/group_record.h"
+#include "frontend/json_run.h"
 #include "frontend/output.h"
+#include "maintenance/statistics_json.h"
 #include "maintenance/statistics_record.h"
 
 int statisticsReport(const ManageRequest& request) {
@@ -17,6 +20,10 @@ int statisticsReport(const ManageRequest& request) {
     }
     DriverStatistics stats;
     decodeStatistics(bytes, KX_STATISTICS_REPLY_SIZE, &stats);
+    if (jsonRun()) {
+        addJsonGroup(kStatisticsSchema, statisticsGroupJson(request.group != nullptr ? request.group->number : 0u, stats));
+        return 1;
+    }
     print("%s\n", formatStatistics(stats).c_str());
     return 1;
 }

@@ -12,6 +12,7 @@
 #include "config/snapshot.h"
 #include "frontend/confirmation.h"
 #include "frontend/output.h"
+#include "frontend/request_failure.h"
 #include "frontend/route_slots.h"
 #include "frontend/snapshot_load.h"
 #include "frontend/snapshot_queries.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr std::uint32_t kHiddenBit = 0x200;
 
-enum class HideResult { kHidden, kRefused, kDriverFailure };
+enum class HideResult { kHidden, kAlreadyHidden, kRefused, kDriverFailure, kDriverStopped };
 
 bool sameText(const char* a, const char* b) {
     return std::strcmp(a, b) == 0;
@@ -41,12 +42,14 @@ bool anyPartOffline(const SnapshotArray& array) {
     return false;
 }
 
+// With expectedId not 0, only the array of that id is changed.
 std::uint32_t changeAttributes(const ManageRequest& request, const SnapshotLogicalDevice& part,
-                               std::uint32_t change) {
-    return KX_ApiSetLogicalDeviceAttributes(request.group, part.Name, change, 1);
+                               std::uint32_t change, std::uint64_t expectedId = 0) {
+    return KX_ApiSetLogicalDeviceAttributes(request.group, part.Name, change, 1, expectedId);
 }
 
-// Hides one array after its checks; with erase set an array already hidden is hidden again.
+// Hides one array after its checks; with erase set an array already hidden is hidden again, and only the
+// array of the id the erase was confirmed for.
 HideResult hideArray(const WalkedArray& array, const ManageRequest& request, bool erase) {
     const ConfigSnapshot& snapshot = *request.snapshot;
     const int number = array.number;
@@ -63,7 +66,7 @@ HideResult hideArray(const WalkedArray& array, const ManageRequest& request, boo
     }
     if (isHidden(part) && !erase) {
         print("array %d is already hidden\n", number);
-        return HideResult::kRefused;
+        return HideResult::kAlreadyHidden;
     }
     if (hasActiveTask(snapshot, number)) {
         print("Hide not possible while a task is active on array %d,\n", number);
@@ -77,9 +80,10 @@ HideResult hideArray(const WalkedArray& array, const ManageRequest& request, boo
             number);
         return HideResult::kRefused;
     }
-    if (changeAttributes(request, part, KX_LD_HIDE) == KX_STS_SUCCESS) return HideResult::kHidden;
-    print("array %d could not be hidden\n", number);
-    return HideResult::kDriverFailure;
+    const std::uint32_t status = changeAttributes(request, part, KX_LD_HIDE, erase ? part.ID : 0);
+    if (status == KX_STS_SUCCESS) return HideResult::kHidden;
+    printRequestFailure(status, "array %d could not be hidden\n", number);
+    return driverStoppedAnswering(status) ? HideResult::kDriverStopped : HideResult::kDriverFailure;
 }
 
 }  // namespace
@@ -91,13 +95,22 @@ int hideArrays(const ManageRequest& request) {
     }
     if (noArrays(request)) return 0;
     bool anyHidden = false;
-    const int result = walkArrays(request, MissingArray::kSkipped, [&](const WalkedArray& array) {
-        const HideResult hidden = hideArray(array, request, false);
-        if (hidden == HideResult::kHidden) {
-            print("array %d hidden\n", array.number);
-            anyHidden = true;
+    const int result = walkArrays(request, MissingArray::kGoesOn, [&](const WalkedArray& array) {
+        switch (hideArray(array, request, false)) {
+            case HideResult::kHidden:
+                print("array %d hidden\n", array.number);
+                anyHidden = true;
+                return ArrayOutcome::kDone;
+            case HideResult::kAlreadyHidden:
+                return ArrayOutcome::kDone;
+            case HideResult::kRefused:
+                return ArrayOutcome::kRefused;
+            case HideResult::kDriverFailure:
+                break;
+            case HideResult::kDriverStopped:
+                return ArrayOutcome::kStop;
         }
-        return hidden == HideResult::kDriverFailure ? ArrayOutcome::kFailed : ArrayOutcome::kDone;
+        return ArrayOutcome::kFailed;
     });
     if (anyHidden) (void)KX_ApiRescan(request.group, 0, 1);
     return result;
@@ -111,13 +124,15 @@ int unhideArrays(const ManageRequest& request) {
     if (noArrays(request)) return 0;
     const ConfigSnapshot& snapshot = *request.snapshot;
     // Every step either goes on or stops the command: a 0 here means it stopped, before the rescan.
-    const int result = walkArrays(request, MissingArray::kSkipped, [&](const WalkedArray& array) {
+    bool stopped = false;
+    const int result = walkArrays(request, MissingArray::kGoesOn, [&](const WalkedArray& array) {
         const int number = array.number;
         const SnapshotLogicalDevice& part = array.part;
-        if (isForeignArray(snapshot, array.slot, true)) return ArrayOutcome::kDone;
+        if (isForeignArray(snapshot, array.slot, true)) return ArrayOutcome::kRefused;
         if (sameText(part.Type, "LEGACY")) {
             print("Array %d is a %s type array, the unhide option is not valid.\n", number, part.Type);
-            return ArrayOutcome::kStop;
+            stopped = !request.everyArray;
+            return stopUnlessEveryArray(request);
         }
         if (!isHidden(part)) {
             print("array %d is not currently hidden\n", number);
@@ -126,35 +141,38 @@ int unhideArrays(const ManageRequest& request) {
         if (hasActiveTask(snapshot, number)) {
             print("Un-hide not possible while a task is active on array %d,\n", number);
             print("use BIOS or wait until the task finishes.\n");
-            return ArrayOutcome::kDone;
+            return ArrayOutcome::kRefused;
         }
-        if (changeAttributes(request, part, KX_LD_UNHIDE) != KX_STS_SUCCESS) {
-            print("could not un-hide array %d\n", number);
+        const std::uint32_t status = changeAttributes(request, part, KX_LD_UNHIDE);
+        if (status != KX_STS_SUCCESS) {
+            printRequestFailure(status, "could not un-hide array %d\n", number);
+            stopped = true;
             return ArrayOutcome::kStop;
         }
         print("array %d un-hidden\n", number);
         return ArrayOutcome::kDone;
     });
-    if (result == 0) return 0;
+    // A stop leaves the rescan out; refusals of single arrays do not.
+    if (stopped) return 0;
     (void)KX_ApiRescan(request.group, 0, 1);
-    return 1;
+    return result;
 }
 
 int nameArrays(const ManageRequest& request) {
     if (noArrays(request)) return 0;
     const ConfigSnapshot& snapshot = *request.snapshot;
     const auto length = static_cast<std::uint32_t>(strnlen(request.name, kManageNameCapacity - 1));
-    return walkArrays(request, MissingArray::kSkipped, [&](const WalkedArray& array) {
-        if (isForeignArray(snapshot, array.slot, true)) return ArrayOutcome::kDone;
+    return walkArrays(request, MissingArray::kGoesOn, [&](const WalkedArray& array) {
+        if (isForeignArray(snapshot, array.slot, true)) return ArrayOutcome::kRefused;
         if (hasActiveTask(snapshot, array.number)) {
             print("can't change array name while %s task is active\n", array.part.TransformType);
-            return ArrayOutcome::kDone;
+            return ArrayOutcome::kRefused;
         }
-        if (KX_ApiManageDevicePrivateLogicalDevice(request.group, array.part.Name, request.name, length, 1) ==
-            KX_STS_SUCCESS)
-            return ArrayOutcome::kDone;
-        print("could not set array %d name\n", array.number);
-        return ArrayOutcome::kFailed;
+        const std::uint32_t status =
+            KX_ApiManageDevicePrivateLogicalDevice(request.group, array.part.Name, request.name, length, 1);
+        if (status == KX_STS_SUCCESS) return ArrayOutcome::kDone;
+        printRequestFailure(status, "could not set array %d name\n", array.number);
+        return failedRequest(status);
     });
 }
 
@@ -166,30 +184,31 @@ int setArrayScan(const ManageRequest& request) {
     if (noArrays(request)) return 0;
     const ConfigSnapshot& snapshot = *request.snapshot;
     const std::uint32_t change = request.scan ? KX_LD_SCAN_ON : KX_LD_SCAN_OFF;
-    return walkArrays(request, MissingArray::kSkipped, [&](const WalkedArray& array) {
-        if (isForeignArray(snapshot, array.slot, true)) return ArrayOutcome::kDone;
-        if (changeAttributes(request, array.part, change) == KX_STS_SUCCESS) {
+    return walkArrays(request, MissingArray::kGoesOn, [&](const WalkedArray& array) {
+        if (isForeignArray(snapshot, array.slot, true)) return ArrayOutcome::kRefused;
+        const std::uint32_t status = changeAttributes(request, array.part, change);
+        if (status == KX_STS_SUCCESS) {
             print(request.scan ? "array %d scan enabled\n" : "array %d scan disabled\n", array.number);
             return ArrayOutcome::kDone;
         }
-        print("array %d scan option could not be changed\n", array.number);
-        return ArrayOutcome::kFailed;
+        printRequestFailure(status, "array %d scan option could not be changed\n", array.number);
+        return failedRequest(status);
     });
 }
 
 int recoverArrays(const ManageRequest& request) {
     if (noArrays(request)) return 0;
     const ConfigSnapshot& snapshot = *request.snapshot;
-    return walkArrays(request, MissingArray::kSkipped, [&](const WalkedArray& array) {
+    return walkArrays(request, MissingArray::kGoesOn, [&](const WalkedArray& array) {
         if (!anyPartOffline(snapshot.Arrays[array.slot])) {
             print("array %d is not off-line, can't attempt recover\n", array.number);
-            return ArrayOutcome::kDone;
+            return ArrayOutcome::kRefused;
         }
-        if (isForeignArray(snapshot, array.slot, true)) return ArrayOutcome::kDone;
-        if (KX_ApiRecoverLogicalDevice(request.group, array.part.Name, 0) == KX_STS_SUCCESS)
-            return ArrayOutcome::kDone;
-        print("recover failure array %d\n", array.number);
-        return ArrayOutcome::kFailed;
+        if (isForeignArray(snapshot, array.slot, true)) return ArrayOutcome::kRefused;
+        const std::uint32_t status = KX_ApiRecoverLogicalDevice(request.group, array.part.Name, 0);
+        if (status == KX_STS_SUCCESS) return ArrayOutcome::kDone;
+        printRequestFailure(status, "recover failure array %d\n", array.number);
+        return failedRequest(status);
     });
 }
 
@@ -205,34 +224,52 @@ int secureEraseArrays(const ManageRequest& request) {
     ManageRequest current = request;
     current.snapshot = fresh.get();
     const ConfigSnapshot& snapshot = *fresh;
-    return walkArrays(current, MissingArray::kSkipped, [&](const WalkedArray& array) {
+    auto answered = std::make_unique<ConfigSnapshot>();  // the configuration after each answer
+    ManageRequest confirmed = request;
+    confirmed.snapshot = answered.get();
+    return walkArrays(current, MissingArray::kGoesOn, [&](const WalkedArray& array) {
         const int number = array.number;
-        if (isForeignArray(snapshot, array.slot, true)) return ArrayOutcome::kStop;
+        if (isForeignArray(snapshot, array.slot, true)) return stopUnlessEveryArray(current);
         if (isSystemArray(current, number)) {
             print(
                 "skipping array %d, can't secure erase a system array\nunmount any file systems or use "
                 "BIOS\n",
                 number);
-            return ArrayOutcome::kDone;
+            return ArrayOutcome::kRefused;
         }
         if (array.part.ReferenceCount != 0) {
             print(
                 "array %d is locked by another application and cannot be secure-erased\nunmount any file "
                 "systems or use BIOS\n",
                 number);
-            return ArrayOutcome::kDone;
+            return ArrayOutcome::kRefused;
         }
         print("\nSecure erase Array %d, are you sure?(YES,NO):  ", number);
         if (!readYesAnswer()) {
             print("\nArray %d not secure erased. \n", number);
-            return ArrayOutcome::kDone;
+            return ArrayOutcome::kFailed;
         }
+        // While the question waited, someone may have deleted the array and a new one taken its number:
+        // only the array the question was about is erased.
+        const ConfirmedArray still = confirmArray(request.group, answered.get(), number, array.part.ID);
+        if (still == ConfirmedArray::kUnreadable) return ArrayOutcome::kStop;
+        if (still == ConfirmedArray::kChanged) {
+            print("array %d changed while waiting for the answer, not secure erased\n", number);
+            return ArrayOutcome::kFailed;
+        }
+        const int slot = findArray(*answered, number);
+        const WalkedArray same{number, slot, firstPart(answered->Arrays[slot])};
         // Its own refusals print; the erase goes ahead whether or not the array could be hidden.
-        (void)hideArray(array, current, true);
-        if (KX_ApiSecureEraseLogicalDevice(current.group, array.part.Name, 0, 0) == KX_STS_SUCCESS)
-            return ArrayOutcome::kDone;
-        print("Failed to secure-erase array %d\n", number);
-        return ArrayOutcome::kFailed;
+        (void)hideArray(same, confirmed, true);
+        const std::uint32_t status =
+            KX_ApiSecureEraseLogicalDevice(current.group, same.part.Name, 0, 0, same.part.ID);
+        if (status == KX_STS_SUCCESS) return ArrayOutcome::kDone;
+        if (status == KX_STS_DEVICE_ID_MISMATCH || status == KX_STS_LOGICAL_DEVICE_NOT_FOUND) {
+            print("array %d changed while waiting for the answer, not secure erased\n", number);
+            return ArrayOutcome::kFailed;
+        }
+        printRequestFailure(status, "Failed to secure-erase array %d\n", number);
+        return failedRequest(status);
     });
 }
 
@@ -245,7 +282,7 @@ int prepareToRemove(const ManageRequest& request) {
     int removalCount = 0;
     int hiddenCount = 0;
     bool refused = false;
-    bool driverFailure = false;
+    bool skippedNamed = false;  // a foreign array the user named is left out: not everything was done
     for (int a = 0; a < request.arrayCount && !refused; ++a) {
         const int number = request.arrays[a];
         const int slot = findArray(snapshot, number);
@@ -269,12 +306,14 @@ int prepareToRemove(const ManageRequest& request) {
                 number);
             refused = true;
         } else if (isForeignArray(snapshot, slot, true)) {
+            skippedNamed = skippedNamed || !request.everyArray;
             continue;
         } else {
             if (!isHidden(part)) {
-                if (changeAttributes(request, part, KX_LD_HIDE) != KX_STS_SUCCESS) {
-                    print("could not hide array %d for prepare to remove\n", number);
-                    refused = driverFailure = true;
+                const std::uint32_t status = changeAttributes(request, part, KX_LD_HIDE);
+                if (status != KX_STS_SUCCESS) {
+                    printRequestFailure(status, "could not hide array %d for prepare to remove\n", number);
+                    refused = true;
                     break;
                 }
                 hiddenHere[hiddenCount++] = slot;
@@ -282,9 +321,11 @@ int prepareToRemove(const ManageRequest& request) {
             putRouteName(removal[removalCount++], part.Name);
         }
     }
-    if (!refused && removalCount > 0 &&
-        KX_ApiOfflineLogicalDevice(request.group, static_cast<std::uint32_t>(removalCount), removal.get(),
-                                   1) == KX_STS_SUCCESS) {
+    std::uint32_t status = KXTL_STS_INVALID_PARAMETER;  // nothing to take off line
+    if (!refused && removalCount > 0)
+        status = KX_ApiOfflineLogicalDevice(request.group, static_cast<std::uint32_t>(removalCount),
+                                            removal.get(), 1);
+    if (status == KX_STS_SUCCESS) {
         print(removalCount == 1
                   ? "array has been removed from the configuration and can by physically removed "
                     "from the system\n"
@@ -293,13 +334,12 @@ int prepareToRemove(const ManageRequest& request) {
         print(
             "arrays can be brought back into the configuration on this or another system with a -M "
             "--rescan\n");
-        return 1;
+        return skippedNamed ? 0 : 1;
     }
     for (int i = 0; i < hiddenCount; ++i)
         (void)changeAttributes(request, firstPart(snapshot.Arrays[hiddenHere[i]]), KX_LD_UNHIDE);
-    if (!refused) {
-        print("prepare to remove failure, check for disks used in more than one array\n");
-        return 0;
-    }
-    return driverFailure ? 0 : 1;
+    if (!refused)
+        printRequestFailure(status,
+                            "prepare to remove failure, check for disks used in more than one array\n");
+    return 0;
 }

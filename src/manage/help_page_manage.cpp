@@ -47,6 +47,9 @@ vezer -M
              Selects the controller group, when there is more than one.
        -d,   --disk <disk list>
              Selects disks by number; a list of numbers or "*" for all.
+       -ev,  --get-event <number>
+             Prints the driver's stored events from that sequence number
+             on; 0 waits for new events until the tool is stopped.
        -f,   --flash <file name>
              Programs the controller flash from an image file.
        -fr,  --flashread [file name]
@@ -67,6 +70,9 @@ vezer -M
              arrays on it.
        -cm,  --clear-metadata
              Clears the metadata from a disk drive.
+       -lang, --language <0-12>
+             Language of the events of --get-event, as for --follow:
+             0 English (the default) to 12 Swedish.
        -n,   --name <name>
              Names an array. Names have up to 30 characters; the BIOS
              shows the first 17.
@@ -90,8 +96,13 @@ vezer -M
              Gets the SMART logs or attributes of disks.
        -sa,  --scan-array <on,off>
              Runs background array scans when idle, or stops them.
+       -se,  --secure-erase
+             Securely erases arrays after asking for confirmation; the
+             answer must be YES or yes. The array is hidden first.
        -sp,  --smart-poll <on,off>
              Enables or disables SMART polling of disks.
+       -ww,  --set-wwid <0x hex number>
+             Sets the base WWID of one controller (give -ct with it).
        -t,   --task <pause,resume,remove>
              Pauses, resumes or removes the running task of an array.
        -ul,  --unlink
@@ -100,7 +111,8 @@ vezer -M
    SYNTAX and EXAMPLES
    -------------------
    Lists are written as separate numbers or as "*" for all,
-   for example "-a 1 2 -d 5 6" or "--array *".
+   for example "-a 1 2 -d 5 6" or "--array '*'". Quote the "*"
+   as '*': a shell replaces a bare * with file names.
 
    ADD SPARE
        Long form:  --manage --add-spare --array <array> --disk <disk list>
@@ -136,7 +148,7 @@ vezer -M -b -d 3
    CACHE SETTINGS FOR ARRAYS
        Long form:  --manage --cache-array <r,rw,w,nc> --array <array list>
        Short form: -M -ca <r,rw,w,nc> -a <array list>
-vezer -M -ca rw -a *
+vezer -M -ca rw -a '*'
 
    DISK SETTINGS (Advanced)
        Long form:  --manage --cache-disk <r,rw,w,nc> --disk <disk list>
@@ -180,6 +192,11 @@ vezer -M -fr flash.bin -ct 0
        Short form: -M -gs
 vezer -M -gs
 
+   GET EVENTS
+       Long form:  --manage --get-event <number> [--language <0-12>]
+       Short form: -M -ev <number> [-lang <0-12>]
+vezer -M -ev 1
+
    HIDE ARRAY
        Long form:  --manage --hide --array <array list>
        Short form: -M -h -a <array list>
@@ -217,7 +234,7 @@ vezer -M -ptr -a 2
                    [--controller <list>] [--verbose]
        Short form: -M -q [-a <list>] [-d <list>] [-ct <list>] [-v]
 vezer -M -q -a 1 2 -d 5 6
-vezer -M -q --array * -v
+vezer -M -q --array '*' -v
 
    QUERY ALL
        Long form:  --manage --query-all [--verbose]
@@ -239,17 +256,28 @@ vezer -M -rsc
                    --log-number <0..5 list> | --attributes
        Short form: -M -sg -d <disk list> -l <0..5 list> | -at
 vezer -M -sg -d 1 -l 0 1
-vezer -M -sg -d * -at
+vezer -M -sg -d '*' -at
 
    SCAN ARRAY
        Long form:  --manage --scan-array <on,off> --array <array list>
        Short form: -M -sa <on,off> -a <array list>
 vezer -M -sa on -a 1
 
+   SECURE ERASE
+       Long form:  --manage --secure-erase --array <array list>
+       Short form: -M -se -a <array list>
+vezer -M -se -a 3
+
    SMART POLL
        Long form:  --manage --smart-poll <on,off> --disk <disk list>
        Short form: -M -sp <on,off> -d <disk list>
-vezer -M -sp off -d *
+vezer -M -sp off -d '*'
+
+   SET WWID
+       Long form:  --manage --set-wwid <0x hex number>
+                   --controller <controller>
+       Short form: -M -ww <0x hex number> -ct <controller>
+vezer -M -ww 0x5000009871234748 -ct 0
 
    TASK CONTROL
        Long form:  --manage --task <pause,resume,remove> --array <array list>

@@ -3,12 +3,14 @@
 #include "api/controller_requests.h"
 #include "channel/kx_status.h"
 #include "frontend/output.h"
+#include "frontend/request_failure.h"
 
 namespace {
 
 int buzz(const ManageRequest& request, std::uint32_t on) {
-    if (KX_ApiBuzz(request.group, 0, on) != KX_STS_SUCCESS) {
-        print("Buzz failure\n");
+    const std::uint32_t status = KX_ApiBuzz(request.group, 0, on);
+    if (status != KX_STS_SUCCESS) {
+        printRequestFailure(status, "Buzz failure\n");
         return 0;
     }
     return 1;
@@ -17,8 +19,9 @@ int buzz(const ManageRequest& request, std::uint32_t on) {
 }  // namespace
 
 int rescanDisks(const ManageRequest& request) {
-    if (KX_ApiRescan(request.group, 0, 1) != KX_STS_SUCCESS) {
-        print("rescan failure\n");
+    const std::uint32_t status = KX_ApiRescan(request.group, 0, 1);
+    if (status != KX_STS_SUCCESS) {
+        printRequestFailure(status, "rescan failure\n");
         return 0;
     }
     return 1;

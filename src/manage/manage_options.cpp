@@ -73,6 +73,7 @@ NumberListTarget logs(ManageRequest& r) {
 // The whole set "*" or "-qa" stands for.
 bool listAllArrays(const ConfigSnapshot& snapshot, ManageRequest& r) {
     r.arrayCount = 0;
+    r.everyArray = true;
     for (int slot = 0; slot < arraySlotCount(snapshot); ++slot)
         if (!appendNumber(kArrayList, arrays(r), firstPart(snapshot.Arrays[slot]).DeviceRoute)) return false;
     return true;

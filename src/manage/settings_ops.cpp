@@ -10,6 +10,7 @@
 #include "channel/kx_status.h"
 #include "config/snapshot.h"
 #include "frontend/output.h"
+#include "frontend/request_failure.h"
 #include "frontend/route_slots.h"
 #include "frontend/snapshot_queries.h"
 #include "manage/array_walk.h"
@@ -27,8 +28,10 @@ std::uint32_t diskOperation(const ManageRequest& request, int index, std::uint32
     return KX_ApiManagePhysicalDevice(request.group, 1, name, 0, operation, 1);
 }
 
-void waitForKey() {
-    while (!pollKey()) platform::sleepMilliseconds(kKeyPollMilliseconds);
+// Until a key press on a console, the end of standard input when it is not one, or a stop request.
+void waitForBlinkEnd() {
+    while (platform::consoleWaitForUser(kKeyPollMilliseconds) == platform::UserWaitEnd::kTimedOut) {
+    }
 }
 
 }  // namespace
@@ -39,13 +42,13 @@ int setArrayCache(const ManageRequest& request) {
     return walkArrays(request, MissingArray::kStops, [&](const WalkedArray& array) {
         if (hasActiveTask(snapshot, array.number)) {
             print("can't set cache while %s task is active\n", array.part.TransformType);
-            return ArrayOutcome::kDone;
+            return ArrayOutcome::kRefused;
         }
-        if (isForeignArray(snapshot, array.slot, true)) return ArrayOutcome::kDone;
-        if (KX_ApiSetLogicalDeviceCache(request.group, array.part.Name, request.cacheAttributes, 1) ==
-            KX_STS_SUCCESS)
-            return ArrayOutcome::kDone;
-        print("error setting cache attributes\n");
+        if (isForeignArray(snapshot, array.slot, true)) return ArrayOutcome::kRefused;
+        const std::uint32_t status =
+            KX_ApiSetLogicalDeviceCache(request.group, array.part.Name, request.cacheAttributes, 1);
+        if (status == KX_STS_SUCCESS) return ArrayOutcome::kDone;
+        printRequestFailure(status, "error setting cache attributes\n");
         return ArrayOutcome::kStop;
     });
 }
@@ -54,16 +57,22 @@ int setDiskCache(const ManageRequest& request) {
     if (noDisks(request)) return 0;
     const bool read = (request.cacheAttributes & kCacheRead) != 0;
     const bool writeBack = (request.cacheAttributes & kCacheWriteBack) != 0;
+    bool driverStopped = false;  // said once; the disks after it are not tried
     const DiskWalkResult walked = walkDisks(request, [&](const WalkedDisk& disk) {
-        bool done = true;
-        if (diskOperation(request, disk.index, read ? KX_PD_OP_READ_CACHE_ON : KX_PD_OP_READ_CACHE_OFF) !=
-            KX_STS_SUCCESS) {
-            print("error setting read attributes disk %d\n", disk.number);
-            done = false;
+        if (driverStopped) return false;
+        std::uint32_t status =
+            diskOperation(request, disk.index, read ? KX_PD_OP_READ_CACHE_ON : KX_PD_OP_READ_CACHE_OFF);
+        if (status != KX_STS_SUCCESS) {
+            printRequestFailure(status, "error setting read attributes disk %d\n", disk.number);
+            driverStopped = driverStoppedAnswering(status);
+            if (driverStopped) return false;
         }
-        if (diskOperation(request, disk.index,
-                          writeBack ? KX_PD_OP_WRITE_CACHE_ON : KX_PD_OP_WRITE_CACHE_OFF) != KX_STS_SUCCESS) {
-            print("error setting write attributes disk %d\n", disk.number);
+        bool done = status == KX_STS_SUCCESS;
+        status = diskOperation(request, disk.index,
+                               writeBack ? KX_PD_OP_WRITE_CACHE_ON : KX_PD_OP_WRITE_CACHE_OFF);
+        if (status != KX_STS_SUCCESS) {
+            printRequestFailure(status, "error setting write attributes disk %d\n", disk.number);
+            driverStopped = driverStoppedAnswering(status);
             done = false;
         }
         return done;
@@ -73,21 +82,25 @@ int setDiskCache(const ManageRequest& request) {
 
 int setSmartPolling(const ManageRequest& request) {
     if (noDisks(request)) return 0;
+    bool driverStopped = false;  // said once; the disks after it are not tried
     const DiskWalkResult walked = walkDisks(request, [&](const WalkedDisk& disk) {
-        if (diskOperation(request, disk.index,
-                          request.smartPoll ? KX_PD_OP_SMART_POLL_ON : KX_PD_OP_SMART_POLL_OFF) !=
-            KX_STS_SUCCESS) {
-            print("error setting SMART polling disk %d\n", disk.number);
+        if (driverStopped) return false;
+        const std::uint32_t status = diskOperation(
+            request, disk.index, request.smartPoll ? KX_PD_OP_SMART_POLL_ON : KX_PD_OP_SMART_POLL_OFF);
+        if (status != KX_STS_SUCCESS) {
+            printRequestFailure(status, "error setting SMART polling disk %d\n", disk.number);
+            driverStopped = driverStoppedAnswering(status);
             return false;
         }
         print("SMART polling set %s for disk %d\n", request.smartPoll ? "on" : "off", disk.number);
         return true;
     });
-    // A disk that stopped the walk leaves the rescan out.
-    if (walked == DiskWalkResult::kStopped) return 0;
+    // A disk that stopped the walk leaves the rescan out, and so does a driver that stopped answering.
+    if (walked == DiskWalkResult::kStopped || driverStopped) return 0;
     print("rescanning to activate changes\n");
-    if (KX_ApiRescan(request.group, 0, 1) != KX_STS_SUCCESS) {
-        print("rescan failure\n");
+    const std::uint32_t rescan = KX_ApiRescan(request.group, 0, 1);
+    if (rescan != KX_STS_SUCCESS) {
+        printRequestFailure(rescan, "rescan failure\n");
         return 0;
     }
     return walked == DiskWalkResult::kDone ? 1 : 0;
@@ -141,10 +154,14 @@ int blink(const ManageRequest& request) {
     }
     printExitPrompt();
     const auto n = static_cast<std::uint32_t>(count);
+    // An interrupt or a termination request ends the blink as a key does: the LEDs are put out before the
+    // tool ends as the request asked.
+    platform::catchStopRequests();
     // The blink requests' results are not used: a stopped blink cannot be helped from here.
     (void)KX_ApiManagePhysicalDevice(request.group, n, names.get(), 0, KX_PD_OP_BLINK_START, 1);
-    waitForKey();
+    waitForBlinkEnd();
     (void)KX_ApiManagePhysicalDevice(request.group, n, names.get(), 0, KX_PD_OP_BLINK_STOP, 1);
+    platform::releaseStopRequests();
     return 1;
 }
 
@@ -153,7 +170,23 @@ int setWwid(const ManageRequest& request) {
         print("bad number of controllers supplied\n");
         return 0;
     }
+    const int controller = request.controllers[0];
+    // The driver is told which controller by its serial number: one that is not there has none, and a
+    // request with serial 0 must not be sent.
+    if (controller < 0 || controller >= controllerRecordCount(*request.snapshot)) {
+        print("controller %d not found\n", controller);
+        return 0;
+    }
+    std::uint32_t status = KX_STS_SUCCESS;
     const std::uint64_t serial =
-        KX_ApiGetControllerSerial(request.group, static_cast<std::uint32_t>(request.controllers[0]));
-    return KX_ApiSetControllerWwid(request.group, serial, request.wwid) == KX_STS_SUCCESS ? 1 : 0;
+        KX_ApiGetControllerSerial(request.group, static_cast<std::uint32_t>(controller), &status);
+    if (status != KX_STS_SUCCESS) {
+        printRequestFailure(status, "controller %d not found\n", controller);
+        return 0;
+    }
+    status = KX_ApiSetControllerWwid(request.group, serial, request.wwid);
+    if (status == KX_STS_SUCCESS) return 1;
+    // The driver's refusal is the result; it has no message of its own.
+    if (driverStoppedAnswering(status)) print("%s", kDriverStoppedMessage);
+    return 0;
 }

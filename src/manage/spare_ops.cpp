@@ -1,13 +1,14 @@
 #include "manage/spare_ops.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "api/logical_device_requests.h"
 #include "api/physical_device_requests.h"
 #include "channel/kx_status.h"
 #include "config/snapshot.h"
 #include "frontend/output.h"
+#include "frontend/request_failure.h"
 #include "frontend/route_slots.h"
 #include "frontend/snapshot_queries.h"
 #include "manage/array_walk.h"
@@ -25,28 +26,18 @@ const char* arrayRouteName(const ConfigSnapshot& snapshot, int slot) {
     return firstPart(snapshot.Arrays[slot]).Name;
 }
 
-bool failedElement(const SnapshotElement& element) {
-    return std::strncmp(element.Error, "Fail", 4) == 0;
-}
-
-// A disk may serve as dedicated spare of an array of several members per span only when it is at least as
-// large as the smallest healthy member disk. Both sizes are compared in sectors.
+// A disk may serve as dedicated spare of an array of several members per span only when it can hold the
+// largest extent the array uses on any member disk: that is what a rebuild writes onto it. The members'
+// whole disks do not matter (an array may use only part of them). Sizes are compared in sectors.
 bool largeEnoughForArray(const ConfigSnapshot& snapshot, int slot, int spareIndex) {
     const SnapshotArray& array = snapshot.Arrays[slot];
-    bool anyMember = false;
-    std::uint64_t smallest = 0;
+    std::uint64_t largestExtent = 0;
     for (int p = 0; p < partCount(array); ++p) {
         const SnapshotLogicalDevice& part = array.Parts[p];
-        for (int e = 0; e < memberElementCount(part); ++e) {
-            if (failedElement(part.Elements[e])) continue;
-            const int member = findUsableDisk(snapshot, part.Elements[e].DeviceRoute);
-            if (member < 0) continue;
-            const std::uint64_t capacity = snapshot.Disks[member].Capacity;
-            if (!anyMember || capacity < smallest) smallest = capacity;
-            anyMember = true;
-        }
+        for (int e = 0; e < memberElementCount(part); ++e)
+            largestExtent = std::max(largestExtent, part.Elements[e].Size);
     }
-    return !anyMember || snapshot.Disks[spareIndex].Capacity >= smallest;
+    return snapshot.Disks[spareIndex].Capacity >= largestExtent;
 }
 
 // The checks of one array of "-as"; fills slots with the disks' names. True when every disk passed.
@@ -113,7 +104,8 @@ int addDedicatedSpares(const ManageRequest& request) {
             return 0;
         }
         if (status != KX_STS_SUCCESS) {
-            print("Error assigning spare.\n");
+            printRequestFailure(status, "Error assigning spare.\n");
+            if (driverStoppedAnswering(status)) return 0;
             result = 0;
         }
     }
@@ -127,17 +119,19 @@ int removeDedicatedSpares(const ManageRequest& request) {
         const int number = array.number;
         if (hasActiveTask(snapshot, number)) {
             print("can't remove spare while %s task is active\n", array.part.TransformType);
-            return ArrayOutcome::kDone;
+            return ArrayOutcome::kRefused;
         }
         if (isOfflineArray(snapshot, number)) {
             print("array %d is off-line, spares cannot be removed\n", number);
-            return ArrayOutcome::kDone;
+            return ArrayOutcome::kRefused;
         }
+        ArrayOutcome outcome = ArrayOutcome::kDone;
         for (int i = 0; i < request.diskCount; ++i) {
             const int disk = request.disks[i];
             const int index = findUsableDisk(snapshot, disk);
             if (index < 0) {
                 print("disk %d not present or valid\n", disk);
+                outcome = ArrayOutcome::kFailed;
                 continue;
             }
             if (!isDedicatedSpare(snapshot, number, disk)) {
@@ -146,13 +140,14 @@ int removeDedicatedSpares(const ManageRequest& request) {
             }
             KX_RouteSlot diskSlot[1];
             putRouteName(diskSlot[0], snapshot.Disks[index].Name);
-            if (KX_ApiManageSpare(request.group, array.part.Name, 1, diskSlot, kRemove, kDedicated, 1) !=
-                KX_STS_SUCCESS) {
-                print("error removing spare\n");
+            const std::uint32_t status =
+                KX_ApiManageSpare(request.group, array.part.Name, 1, diskSlot, kRemove, kDedicated, 1);
+            if (status != KX_STS_SUCCESS) {
+                printRequestFailure(status, "error removing spare\n");
                 return ArrayOutcome::kStop;
             }
         }
-        return ArrayOutcome::kDone;
+        return outcome;
     });
 }
 
@@ -162,15 +157,16 @@ int removeAllSpares(const ManageRequest& request) {
     return walkArrays(request, MissingArray::kStops, [&](const WalkedArray& array) {
         if (hasActiveTask(snapshot, array.number)) {
             print("can't remove spares while %s task is active\n", array.part.TransformType);
-            return ArrayOutcome::kDone;
+            return ArrayOutcome::kRefused;
         }
-        if (KX_ApiRemoveAllSpares(request.group, array.part.Name, 1) == KX_STS_SUCCESS) {
+        const std::uint32_t status = KX_ApiRemoveAllSpares(request.group, array.part.Name, 1);
+        if (status == KX_STS_SUCCESS) {
             print("all spares for array %d removed\n", array.number);
             return ArrayOutcome::kDone;
         }
         // The other arrays still get their request; the command reports the failure in its status.
-        print("error removing spares\n");
-        return ArrayOutcome::kFailed;
+        printRequestFailure(status, "error removing spares\n");
+        return failedRequest(status);
     });
 }
 
@@ -214,7 +210,7 @@ int changeGlobalSpares(const ManageRequest& request, const GlobalSpareChange& ch
             return 0;
         }
         if (status != KX_STS_SUCCESS) {
-            print("%s", change.failureMessage);
+            printRequestFailure(status, "%s", change.failureMessage);
             return 0;
         }
         print(change.doneMessage, disk);

@@ -1,13 +1,14 @@
 #include "monitor/event_actions.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "api/system_log_request.h"
 #include "channel/kx_status.h"
 #include "frontend/output.h"
 #include "monitor/console_text.h"
-#include "monitor/follow_settings.h"
 #include "monitor/message_catalogue.h"
+#include "monitor/program_words.h"
 #include "monitor/severity.h"
 #include "platform/platform.h"
 
@@ -19,23 +20,38 @@ constexpr std::uint32_t kErrorBits = 0xC0000000u;
 
 }  // namespace
 
-int runEventProgram(const char* commandLine) {
-    char copy[kSettingCapacity] = {};
-    std::strncpy(copy, commandLine, sizeof copy - 1);
-    const char* words[kProgramMaxWords + 1] = {};
-    std::size_t count = 0;
-    for (char* p = copy; *p != '\0' && count < kProgramMaxWords;) {
-        while (*p == ' ') *p++ = '\0';
-        if (*p == '\0') break;
-        words[count++] = p;
-        while (*p != '\0' && *p != ' ') ++p;
-    }
-    for (std::size_t i = 0; i < count; ++i) print("argv[%d]:%s\n", static_cast<int>(i), words[i]);
-    if (count == 0) return 1;
-    if (platform::startProgram(words[0], words, count)) {
-        print("Executing <%s>\n", words[0]);
+std::array<EventVariable, kEventVariableCount> eventEnvironment(const EventFacts& facts) {
+    const platform::LocalTime& t = facts.time;
+    const int offset = t.utcOffsetMinutes < 0 ? -t.utcOffsetMinutes : t.utcOffsetMinutes;
+    char time[40];
+    std::snprintf(time, sizeof time, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second, t.utcOffsetMinutes < 0 ? '-' : '+', (offset / 60) % 100,
+                  offset % 60);
+    return {{
+        {"VEZER_EVENT_SEQUENCE", std::to_string(facts.sequence)},
+        {"VEZER_EVENT_ID", std::to_string(facts.messageId)},
+        {"VEZER_EVENT_SEVERITY", SeverityName(facts.severityIndex)},
+        {"VEZER_EVENT_TIME", time},
+        {"VEZER_EVENT_TEXT", facts.englishText},
+        {"VEZER_CONTROLLER_GROUP", std::to_string(facts.group)},
+    }};
+}
+
+int runEventProgram(const char* commandLine, const EventFacts& facts) {
+    ProgramWords words;
+    // The settings refused a line of more words than this; whatever fits is used.
+    (void)splitProgramWords(commandLine, &words);
+    for (std::size_t i = 0; i < words.count; ++i) print("argv[%d]:%s\n", static_cast<int>(i), words.words[i]);
+    if (words.count == 0) return 1;
+    const std::array<EventVariable, kEventVariableCount> variables = eventEnvironment(facts);
+    std::array<platform::EnvironmentEntry, kEventVariableCount> environment{};
+    for (std::size_t i = 0; i < kEventVariableCount; ++i)
+        environment[i] = {variables[i].name, variables[i].value.c_str()};
+    if (platform::startProgram(words.words[0], words.words, words.count, environment.data(),
+                               environment.size())) {
+        print("Executing <%s>\n", words.words[0]);
     } else {
-        print("unable to execute <%s>\n", words[0]);
+        print("unable to execute <%s>\n", words.words[0]);
     }
     return 1;
 }

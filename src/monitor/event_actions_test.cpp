@@ -53,4 +53,28 @@ TEST(EventActions, SystemLogResultsAndMessages) {
     unsetenv("RORUDO_DEVICE_DIR");
 }
 
+TEST(EventActions, TheProgramsEnvironmentDescribesTheEvent) {
+    EventFacts facts;
+    facts.sequence = 4294967295u;
+    facts.messageId = 1015;
+    facts.severityIndex = 4;
+    facts.time = platform::LocalTime{2026, 3, 7, 9, 5, 2, 6, 0, -330};
+    facts.englishText = "Array 3 has gone critical.";
+    facts.group = 2;
+    const auto variables = eventEnvironment(facts);
+    const std::pair<std::string, std::string> expected[] = {
+        {"VEZER_EVENT_SEQUENCE", "4294967295"},
+        {"VEZER_EVENT_ID", "1015"},
+        {"VEZER_EVENT_SEVERITY", "Fatal"},
+        {"VEZER_EVENT_TIME", "2026-03-07T09:05:02-05:30"},
+        {"VEZER_EVENT_TEXT", "Array 3 has gone critical."},
+        {"VEZER_CONTROLLER_GROUP", "2"},
+    };
+    ASSERT_EQ(variables.size(), std::size(expected));
+    for (std::size_t i = 0; i < variables.size(); ++i) {
+        EXPECT_EQ(variables[i].name, expected[i].first);
+        EXPECT_EQ(variables[i].value, expected[i].second) << expected[i].first;
+    }
+}
+
 }  // namespace

@@ -169,11 +169,13 @@ std::size_t formatEventLine(std::span<wchar_t> line, std::uint32_t sequence, std
                   severityCode(severityNumber));
     writer.putAscii(ascii);
     for (const wchar_t* c = text; c != nullptr && *c != L'\0'; ++c) writer.put(*c);
-    std::snprintf(ascii, sizeof ascii, " =END= (%d)(%d)(%d)(%d)(%d)(%d)(%d)(%d)\n",
-                  static_cast<int>(arguments[0]), static_cast<int>(arguments[1]),
-                  static_cast<int>(arguments[2]), static_cast<int>(arguments[3]),
-                  static_cast<int>(arguments[4]), static_cast<int>(arguments[5]),
-                  static_cast<int>(arguments[6]), static_cast<int>(arguments[7]));
+    // The arguments are the driver's unsigned 32-bit words and are written so: a signed form would give
+    // 2^31 and above a "-" that the parser (and any reader of the line) cannot take back.
+    std::snprintf(ascii, sizeof ascii, " =END= (%u)(%u)(%u)(%u)(%u)(%u)(%u)(%u)\n",
+                  static_cast<unsigned>(arguments[0]), static_cast<unsigned>(arguments[1]),
+                  static_cast<unsigned>(arguments[2]), static_cast<unsigned>(arguments[3]),
+                  static_cast<unsigned>(arguments[4]), static_cast<unsigned>(arguments[5]),
+                  static_cast<unsigned>(arguments[6]), static_cast<unsigned>(arguments[7]));
     writer.putAscii(ascii);
     writer.finish();
     return writer.length;
@@ -206,20 +208,25 @@ std::size_t wideToUtf8(const wchar_t* text, std::span<char> out) {
 
 bool parseEventLine(const char* line, char* text, std::size_t textCapacity, std::uint32_t* messageId,
                     int* severity, MessageArguments* arguments, std::span<char> reason) {
+    // Each field is stored as soon as it has been read, so that a line that breaks off still gives
+    // what came before the break.
+    *messageId = 0;
+    *severity = kSeverityIndexUnknown;
+    *arguments = MessageArguments{};
+    text[0] = '\0';
     std::uint32_t id = 0;
     int index = 0;
-    MessageArguments values{};
     const char* p = readDelimitedDigits(line, kSequenceField, nullptr, reason);
     if (p != nullptr) p = skipTo(p, '[', "can't parse flags no initial \"[\"\n", reason);
     if (p != nullptr) p = readDelimitedDigits(p + 1, kFlagsField, nullptr, reason);
     if (p != nullptr) p = skipTo(p, '(', "can't parse error number no initial \"(\"\n", reason);
     if (p != nullptr) p = readDelimitedDigits(p + 1, kMessageIdField, &id, reason);
-    if (p != nullptr) p = readSeverity(p + 1, &index, reason);
-    if (p != nullptr) p = readText(p, text, textCapacity, reason);
-    if (p != nullptr) p = readArguments(p, &values, reason);
     if (p == nullptr) return false;
     *messageId = id;
+    p = readSeverity(p + 1, &index, reason);
+    if (p == nullptr) return false;
     *severity = index;
-    *arguments = values;
-    return true;
+    p = readText(p, text, textCapacity, reason);
+    if (p == nullptr) return false;
+    return readArguments(p, arguments, reason) != nullptr;
 }

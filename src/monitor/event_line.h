@@ -4,7 +4,7 @@
 //   00012: [00] (01015) CR - Array 1 has gone critical. =END= (1)(0)(0)(0)(0)(0)(0)(0)
 //
 // Sequence number, message flags (two hex digits), message id, severity code, rendered text and the
-// eight arguments as signed decimals. Lines are built wide (the renderer's texts are wide) and turned
+// eight arguments as unsigned decimals. Lines are built wide (the renderer's texts are wide) and turned
 // into UTF-8 before anyone prints or parses them.
 #pragma once
 
@@ -36,7 +36,10 @@ struct EventRecord {
 // Parses a UTF-8 event line. The text (from the "- " after the severity code up to " =END= ") goes into
 // text, at most textCapacity + 1 bytes and a terminator (text must hold textCapacity + 2 bytes).
 // Returns true with messageId, severity and arguments set; false with the reason, one of the fixed
-// "can't parse ..." messages (its "%c%c" already filled in), written into reason.
+// "can't parse ..." messages (its "%c%c" already filled in), written into reason. On false the fields
+// read before the fault are still set and the others hold their empty values (id 0, severity
+// kSeverityIndexUnknown, the text cut where reading stopped or empty, the arguments not read 0), so
+// that the event can still be shown with what could be read.
 [[nodiscard]] bool parseEventLine(const char* line, char* text, std::size_t textCapacity,
                                   std::uint32_t* messageId, int* severity, MessageArguments* arguments,
                                   std::span<char> reason);

@@ -80,6 +80,26 @@ TEST(EventLine, EachMalformedPartGivesItsMessage) {
     }
 }
 
+// A line that breaks off still gives what came before the break, so that its event can be shown.
+TEST(EventLine, AFaultyLineKeepsWhatWasReadBeforeTheFault) {
+    const Parsed argument =
+        parse("12: [00] (1015) CR - Array 1 has gone critical. =END= (1)(2)(-3)(4)(5)(6)(7)(8)");
+    EXPECT_FALSE(argument.ok);
+    EXPECT_EQ(argument.id, 1015u);
+    EXPECT_EQ(argument.severity, 3);
+    EXPECT_EQ(argument.text, "- Array 1 has gone critical.");
+    EXPECT_EQ(argument.arguments, (MessageArguments{1, 2, 0, 0, 0, 0, 0, 0}));
+
+    const Parsed severity = parse("12: [00] (1015) ?? - t =END= (0)(0)(0)(0)(0)(0)(0)(0)");
+    EXPECT_EQ(severity.id, 1015u);
+    EXPECT_EQ(severity.severity, 5);  // "Unknown"
+    EXPECT_EQ(severity.text, "");
+
+    const Parsed early = parse("12x: [00] (1015) CR - t =END= (0)(0)(0)(0)(0)(0)(0)(0)");
+    EXPECT_EQ(early.id, 0u);
+    EXPECT_EQ(early.severity, 5);
+}
+
 TEST(EventLine, TextBeyondCapacityPlusOneMissesTheEndMarker) {
     const std::string prefix = "1: [00] (1037) IN ";
     const std::string tail = " =END= (0)(0)(0)(0)(0)(0)(0)(0)\n";
@@ -93,13 +113,14 @@ TEST(EventLine, TextBeyondCapacityPlusOneMissesTheEndMarker) {
 
 TEST(EventLine, FormatThenParseKeepsEveryField) {
     std::array<wchar_t, 512> wide{};
-    const MessageArguments arguments{3, 0, 7, 0, 0, 0, 0, 0x7fffffff};
+    const MessageArguments arguments{3, 0, 7, 0, 0, 0, 0x80000000, 0xffffffff};
     formatEventLine(wide, 42, 0xAB, 1015, 4, L"Array 3 has gone critical.", arguments);
     std::array<char, 2048> narrow{};
     wideToUtf8(wide.data(), narrow);
     EXPECT_STREQ(
         narrow.data(),
-        "00042: [ab] (01015) CR - Array 3 has gone critical. =END= (3)(0)(7)(0)(0)(0)(0)(2147483647)\n");
+        "00042: [ab] (01015) CR - Array 3 has gone critical. =END= "
+        "(3)(0)(7)(0)(0)(0)(2147483648)(4294967295)\n");
     const Parsed p = parse(narrow.data());
     ASSERT_TRUE(p.ok) << p.reason;
     EXPECT_EQ(p.arguments, arguments);

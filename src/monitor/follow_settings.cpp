@@ -4,7 +4,9 @@
 
 #include "frontend/number_lists.h"
 #include "frontend/output.h"
+#include "monitor/mail_client.h"
 #include "monitor/mail_message.h"
+#include "monitor/program_words.h"
 #include "platform/platform.h"
 
 namespace {
@@ -20,6 +22,7 @@ const OptionEntry kFollowOptions[] = {
     {"-s", "--scan", kFollowScan, "Use /etc/vezer.conf for MAILADDR and PROGRAM on events."},
     {"-tm", "--test-mail", kFollowTestMail, "Send test mail."},
     {"-l", "--language", kFollowLanguage, "Language locale to use for display."},
+    {nullptr, "--state", kFollowState, "Keeps the last event handled in a file and continues after it."},
 };
 
 constexpr std::int32_t kFollowNotFound = 28;
@@ -56,30 +59,17 @@ const TextOptionRule* textRule(std::int32_t id) {
     return nullptr;
 }
 
-int countWords(const char* line) {
-    int words = 0;
-    bool inWord = false;
-    for (; *line != '\0'; ++line) {
-        const bool blank = *line == ' ';
-        if (!blank && !inWord) ++words;
-        inWord = !blank;
-    }
-    return words;
-}
-
 // The program's first word must name the file absolutely: it is started without a path search.
 bool programIsUsable(const char* program) {
-    if (program[0] == '\0') return true;
-    while (*program == ' ') ++program;
-    char first[kSettingCapacity] = {};
-    std::size_t length = std::strcspn(program, " ");
-    std::memcpy(first, program, length);
-    if (!platform::pathIsAbsolute(first)) {
-        print("program <%s> must be given with an absolute path\n", first);
+    ProgramWords words;
+    const bool fits = splitProgramWords(program, &words);
+    if (words.count == 0) return true;
+    if (!platform::pathIsAbsolute(words.words[0])) {
+        print("program <%s> must be given with an absolute path\n", words.words[0]);
         return false;
     }
-    if (countWords(program) > kProgramMaxWords) {
-        print("program command line has more than %d words\n", kProgramMaxWords);
+    if (!fits) {
+        print("program command line has more than %d words\n", static_cast<int>(kProgramMaxWords));
         return false;
     }
     return true;
@@ -95,7 +85,11 @@ int parseFollowSettings(std::int32_t count, const char* const* words, const char
     for (std::int32_t i = 0; i < count; ++i) {
         if (lookupOption(kFollowOptionTable, words[i]) == kFollowScan && !settings->scan) {
             settings->scan = true;
-            if (configPath == nullptr || readMailConfigFile(configPath, &settings->text) == 0) {
+            const MailConfigRead read = configPath == nullptr
+                                            ? MailConfigRead::kNotFound
+                                            : readMailConfigFile(configPath, &settings->text);
+            if (read == MailConfigRead::kLineTooLong) return 0;
+            if (read == MailConfigRead::kNotFound) {
                 if (configPath == nullptr) print("config file %s not found\n", kMailConfigFileName);
                 print("--scan error, can't open mail config file\n");
                 return 0;
@@ -163,6 +157,19 @@ int parseFollowSettings(std::int32_t count, const char* const* words, const char
                 ++i;
                 break;
             }
+            case kFollowState:
+                if (value == nullptr || value[0] == '\0') {
+                    print("missing state file name\n");
+                    return 0;
+                }
+                if (std::strlen(value) >= kStatePathCapacity) {
+                    print("state file name longer than %d characters <%s>\n",
+                          static_cast<int>(kStatePathCapacity - 1), value);
+                    return 0;
+                }
+                std::strcpy(settings->stateFile, value);
+                ++i;
+                break;
             case kFollowTestMail:
                 settings->testMail = true;
                 break;
@@ -187,6 +194,13 @@ int checkMailSettings(const char* mailAddress, const char* mailServer, const cha
     }
     if (fromUser[0] == '\0') {
         print("no --from-user specified\n");
+        return 0;
+    }
+    char host[kSettingCapacity];
+    std::uint16_t port = 0;
+    if (!parseMailServer(mailServer, host, sizeof host, 25, &port)) {
+        print("mail server must be a host name or address, with :port (1-65535) when not 25 <%s>\n",
+              mailServer);
         return 0;
     }
     const char* const fields[] = {mailAddress, mailServer, fromUser};

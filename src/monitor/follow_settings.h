@@ -1,6 +1,7 @@
 // Follow mode's settings and the reading of its command line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "frontend/option_table.h"
@@ -8,7 +9,6 @@
 
 inline constexpr int kFollowDefaultDelay = 10;
 inline constexpr int kFollowMaxLanguage = 12;
-inline constexpr int kProgramMaxWords = 7;
 
 enum FollowOption : std::int32_t {
     kFollowMailAddress = 1,
@@ -21,7 +21,11 @@ enum FollowOption : std::int32_t {
     kFollowSequence = 8,
     kFollowSyslog = 9,
     kFollowLanguage = 10,
+    kFollowState = 11,
 };
+
+// Room for the "--state" file's path, terminator included.
+inline constexpr std::size_t kStatePathCapacity = 1024;
 
 extern const OptionTable kFollowOptionTable;
 
@@ -33,6 +37,7 @@ struct FollowSettings {
     bool testMail = false;
     bool systemLog = false;
     bool scan = false;
+    char stateFile[kStatePathCapacity] = {};  // empty: no state file
 
     bool mailOn() const {
         return text.mailAddress[0] != '\0' || text.mailServer[0] != '\0' || text.fromUser[0] != '\0';
@@ -46,5 +51,6 @@ struct FollowSettings {
                                       FollowSettings* settings);
 
 // "missing mail address\n", "missing mail server\n" or "no --from-user specified\n" and 0 when one of
-// the three is empty; otherwise 1.
+// the three is empty; a message and 0 for a server whose ":port" is not 1-65535 or for a line break in
+// any of them; otherwise 1.
 [[nodiscard]] int checkMailSettings(const char* mailAddress, const char* mailServer, const char* fromUser);

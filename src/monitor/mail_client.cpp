@@ -44,10 +44,12 @@ class Session {
     Session& operator=(const Session&) = delete;
 
     bool open(const char* server) {
+        char host[256] = {};
+        std::uint16_t port = 0;
+        if (!parseMailServer(server, host, sizeof host, endpoint_.port, &port)) return false;
         platform::Ipv4Address address{};
-        if (!parseDottedAddress(server, &address) && !platform::resolveHostName(server, &address))
-            return false;
-        socket_ = platform::tcpConnect(address, endpoint_.port, endpoint_.timeoutMilliseconds);
+        if (!parseDottedAddress(host, &address) && !platform::resolveHostName(host, &address)) return false;
+        socket_ = platform::tcpConnect(address, port, endpoint_.timeoutMilliseconds);
         return socket_ != platform::kNoSocket;
     }
 
@@ -82,6 +84,31 @@ class Session {
 };
 
 }  // namespace
+
+bool parseMailServer(const char* server, char* host, std::size_t hostCapacity, std::uint16_t defaultPort,
+                     std::uint16_t* port) {
+    if (server == nullptr || hostCapacity == 0) return false;
+    const char* colon = std::strrchr(server, ':');
+    const std::size_t hostLength =
+        colon != nullptr ? static_cast<std::size_t>(colon - server) : std::strlen(server);
+    if (hostLength == 0) return false;
+    *port = defaultPort;
+    if (colon != nullptr) {
+        const char* digits = colon + 1;
+        std::uint32_t value = 0;
+        std::size_t count = 0;
+        for (; digits[count] >= '0' && digits[count] <= '9'; ++count) {
+            if (count == 5) return false;
+            value = value * 10 + static_cast<std::uint32_t>(digits[count] - '0');
+        }
+        if (count == 0 || digits[count] != '\0' || value == 0 || value > 65535) return false;
+        *port = static_cast<std::uint16_t>(value);
+    }
+    const std::size_t kept = hostLength < hostCapacity - 1 ? hostLength : hostCapacity - 1;
+    std::memcpy(host, server, kept);
+    host[kept] = '\0';
+    return true;
+}
 
 bool parseDottedAddress(const char* text, platform::Ipv4Address* address) {
     if (text == nullptr) return false;
@@ -128,8 +155,9 @@ MailResult sendMail(const char* recipient, const char* sender, const char* serve
         return kMailSendFailure;
     if (session.reply() != 250) return kMailRecipientNotFound;
 
-    if (!session.send("QUIT\r\n")) return kMailSendFailure;
-    session.drain();
+    // The server has taken the message: it is sent, whatever becomes of QUIT. Reporting a failure here
+    // would make follow mode send the same mail again.
+    if (session.send("QUIT\r\n")) session.drain();
     return kMailSent;
 }
 

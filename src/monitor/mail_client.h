@@ -1,6 +1,7 @@
 // Sending one notification mail over a plain SMTP session (no authentication, no encryption).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,7 +26,10 @@ struct MailEndpoint {
 };
 
 // Delivers body (lines ended by line feeds) to recipient through server. The server is a dotted IPv4
-// address, connected to as it is, or a host name, resolved. Returns one of the results above.
+// address, connected to as it is, or a host name, resolved; either may end in ":port" (1-65535), which
+// then takes the place of the endpoint's port. Returns one of the results above: kMailSent once the
+// server has accepted the message after DATA (what happens to QUIT after that no longer matters),
+// kMailCannotOpenServer as well for a server text that parseMailServer refuses.
 [[nodiscard]] MailResult sendMail(const char* recipient, const char* sender, const char* server,
                                   const char* subject, const std::string& body,
                                   const MailEndpoint& endpoint = MailEndpoint{});
@@ -33,6 +37,12 @@ struct MailEndpoint {
 // Prints the result's message ("Mail Error - ...") to standard output only; kMailSent and unknown
 // results print nothing.
 void mailErrorMessage(MailResult result);
+
+// Splits a mail server setting into its host (cut to hostCapacity - 1 characters) and its port: "host" keeps
+// defaultPort, "host:2525" gives 2525. Returns false for an empty host or a port that is not 1-65535 in
+// decimal digits.
+[[nodiscard]] bool parseMailServer(const char* server, char* host, std::size_t hostCapacity,
+                                   std::uint16_t defaultPort, std::uint16_t* port);
 
 // Reads a dotted IPv4 address ("192.0.2.7": four decimal parts 0-255, nothing else). Returns false for
 // anything else, host names included.

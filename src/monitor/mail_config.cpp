@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::size_t kLineLimit = 131;
 // The file is a handful of lines; anything beyond this is not read.
 constexpr std::size_t kFileLimit = 64 * 1024;
 
@@ -21,11 +20,18 @@ struct Word {
     std::size_t length = 0;
 };
 
-// The next blank-separated word of line[*at..end), moving *at past it.
+// The next blank-separated word of line[*at..end), moving *at past it. A word that begins with a double
+// quote runs to the next one, quotes included.
 Word nextWord(const char* line, std::size_t end, std::size_t* at) {
     std::size_t i = *at;
     while (i < end && isBlank(line[i])) ++i;
     Word word{line + i, 0};
+    if (i < end && line[i] == '"') {
+        // A CR is never part of a value: it would end a mail header or command early.
+        for (++i; i < end && line[i] != '"' && line[i] != '\r'; ++i) {
+        }
+        if (i < end && line[i] == '"') ++i;
+    }
     while (i < end && !isBlank(line[i])) ++i;
     word.length = static_cast<std::size_t>(line + i - word.start);
     *at = i;
@@ -43,7 +49,6 @@ void store(char (&field)[kSettingCapacity], const Word& word) {
 }
 
 void applyLine(const char* line, std::size_t length, MailConfigValues* values) {
-    if (length > kLineLimit) length = kLineLimit;
     std::size_t at = 0;
     const Word key = nextWord(line, length, &at);
     const Word value = nextWord(line, length, &at);
@@ -61,24 +66,28 @@ void applyLine(const char* line, std::size_t length, MailConfigValues* values) {
 
 }  // namespace
 
-void parseMailConfigText(const char* text, std::size_t length, MailConfigValues* values) {
+std::size_t parseMailConfigText(const char* text, std::size_t length, MailConfigValues* values) {
     values->mailAddress[0] = '\0';
     values->mailServer[0] = '\0';
     values->program[0] = '\0';
     std::size_t start = 0;
-    while (start < length) {
+    for (std::size_t number = 1; start < length; ++number) {
         std::size_t end = start;
         while (end < length && text[end] != '\n' && text[end] != '\0') ++end;
-        applyLine(text + start, end - start, values);
+        std::size_t lineLength = end - start;
+        if (lineLength > 0 && text[end - 1] == '\r') --lineLength;
+        if (lineLength > kMailConfigLineLimit) return number;
+        applyLine(text + start, lineLength, values);
         start = end + 1;
     }
+    return 0;
 }
 
-int readMailConfigFile(const char* path, MailConfigValues* values) {
+MailConfigRead readMailConfigFile(const char* path, MailConfigValues* values) {
     platform::File* file = platform::fileOpen(path, platform::FileMode::kRead);
     if (file == nullptr) {
         print("config file %s not found\n", path);
-        return 0;
+        return MailConfigRead::kNotFound;
     }
     std::string text;
     char chunk[4096];
@@ -92,8 +101,12 @@ int readMailConfigFile(const char* path, MailConfigValues* values) {
         }
     }
     platform::fileClose(file);
-    parseMailConfigText(text.data(), text.size(), values);
-    return 1;
+    if (const std::size_t line = parseMailConfigText(text.data(), text.size(), values); line != 0) {
+        print("config file %s line %d is longer than %d characters\n", path, static_cast<int>(line),
+              static_cast<int>(kMailConfigLineLimit));
+        return MailConfigRead::kLineTooLong;
+    }
+    return MailConfigRead::kRead;
 }
 
 bool mailConfigPath(char* path, std::size_t capacity) {

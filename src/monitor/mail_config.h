@@ -14,15 +14,26 @@ struct MailConfigValues {
     char fromUser[kSettingCapacity] = {};
 };
 
-// Applies the file's text (length bytes, need not be terminated) to values: mail address, mail server
-// and program are cleared first (the from user is not). Each line, of which only the first 131
-// characters count, is split into two blank-separated words; lines with fewer are skipped, unknown keys
-// ignored, a key given twice takes its last value.
-void parseMailConfigText(const char* text, std::size_t length, MailConfigValues* values);
+inline constexpr std::size_t kMailConfigLineLimit = 131;
 
-// Reads the file at path into values. Returns 1 when it was read; 0 after printing
-// "config file %s not found\n" when it cannot be opened.
-[[nodiscard]] int readMailConfigFile(const char* path, MailConfigValues* values);
+// Applies the file's text (length bytes, need not be terminated) to values: mail address, mail server
+// and program are cleared first (the from user is not). Each line (its line end, LF or CR LF, not
+// counted) is split into two blank-separated words; lines with fewer are skipped, unknown keys ignored, a
+// key given twice takes its last value. A value that begins with a double quote runs to the next one,
+// blanks included, and keeps its quotes, so that a PROGRAM path with a blank stays one word for the
+// program's own reading (program_words.h). Returns 0 when every line was read; otherwise the number
+// (from 1) of the first line longer than kMailConfigLineLimit characters, where reading stopped: such a
+// line is refused whole rather than cut, since a cut address or path would be used as it stands.
+[[nodiscard]] std::size_t parseMailConfigText(const char* text, std::size_t length, MailConfigValues* values);
+
+enum class MailConfigRead {
+    kRead,
+    kNotFound,     // "config file %s not found\n" was printed
+    kLineTooLong,  // "config file %s line %d is longer than 131 characters\n" was printed
+};
+
+// Reads the file at path into values, printing why when it cannot be used.
+[[nodiscard]] MailConfigRead readMailConfigFile(const char* path, MailConfigValues* values);
 
 // The path of the file beside the running executable into path (capacity bytes). False when the
 // executable's directory is unknown or the path does not fit.

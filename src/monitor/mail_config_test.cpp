@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/console_capture.h"
+#include "support/process_runner.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ MailConfigValues parsed(const std::string& text, const char* fromUser = "") {
     std::strcpy(values.mailAddress, "old@example.com");
     std::strcpy(values.program, "/old/program");
     std::strcpy(values.fromUser, fromUser);
-    parseMailConfigText(text.data(), text.size(), &values);
+    EXPECT_EQ(parseMailConfigText(text.data(), text.size(), &values), 0u) << text;
     return values;
 }
 
@@ -35,18 +36,38 @@ TEST(MailConfig, ClearsAddressServerAndProgramButNotFromUser) {
     EXPECT_STREQ(v.fromUser, "kept@example.com");
 }
 
-TEST(MailConfig, OnlyTheFirst131CharactersOfALineCount) {
+// A line longer than the limit is refused, never cut: a cut address would be mailed as it stands.
+TEST(MailConfig, ALineLongerThan131CharactersIsRefused) {
     const std::string key = "MAILADDR ";
-    const std::string value(200, 'a');
-    const MailConfigValues v = parsed(key + value + "\nMAILSERVER s\n");
-    EXPECT_EQ(std::strlen(v.mailAddress), 131 - key.size());
-    EXPECT_STREQ(v.mailServer, "s");
+    const std::string fits = key + std::string(131 - key.size() - 12, 'a') + "@example.com";
+    ASSERT_EQ(fits.size(), 131u);
+    EXPECT_STREQ(parsed(fits + "\r\nMAILSERVER s\n").mailAddress, fits.substr(key.size()).c_str());
+
+    MailConfigValues values;
+    const std::string text = "MAILSERVER s\n" + fits + "m\nFROMUSER late@example.com\n";
+    EXPECT_EQ(parseMailConfigText(text.data(), text.size(), &values), 2u);
+    EXPECT_STREQ(values.mailAddress, "");
+    EXPECT_STREQ(values.fromUser, "");  // reading stopped at the refused line
+
+    testsupport::TempDir dir;
+    const std::string path = dir.file("vezer.cfg");
+    testsupport::writeFile(path, text);
+    testsupport::ConsoleCapture capture;
+    EXPECT_EQ(readMailConfigFile(path.c_str(), &values), MailConfigRead::kLineTooLong);
+    EXPECT_EQ(capture.text(), "config file " + path + " line 2 is longer than 131 characters\n");
+}
+
+TEST(MailConfig, AQuotedValueKeepsItsBlanks) {
+    const MailConfigValues v =
+        parsed("PROGRAM \"C:\\Program Files\\acme\\notify.exe\" ignored\nMAILSERVER \"unclosed value\n");
+    EXPECT_STREQ(v.program, "\"C:\\Program Files\\acme\\notify.exe\"");
+    EXPECT_STREQ(v.mailServer, "\"unclosed value");
 }
 
 TEST(MailConfig, MissingFileIsReported) {
     testsupport::ConsoleCapture capture;
     MailConfigValues values;
-    EXPECT_EQ(readMailConfigFile("/nonexistent/dir/vezer.cfg", &values), 0);
+    EXPECT_EQ(readMailConfigFile("/nonexistent/dir/vezer.cfg", &values), MailConfigRead::kNotFound);
     EXPECT_EQ(capture.text(), "config file /nonexistent/dir/vezer.cfg not found\n");
 }
 

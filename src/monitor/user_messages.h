@@ -39,13 +39,14 @@ inline constexpr std::size_t kEventLineUtf8Capacity = kEventLineCapacity * 4;
 enum class EventRead {
     kRecord,       // a record was parsed
     kNoEvent,      // the log holds nothing at or after the sequence number
-    kUnparsed,     // the line did not parse; the reason was printed
+    kUnparsed,     // the line did not parse whole; the reason was printed, the record holds what was read
     kFetchFailed,  // the fetch failed (the device did not open, a read failed)
 };
 
 // Fetches one event without waiting and parses its line (in UTF-8) into record and text (text must
 // hold textCapacity + 2 bytes). Returns kRecord with a record; kUnparsed after printing why the line did
-// not parse (to standard output only, not the log file); kNoEvent or kFetchFailed otherwise. The record's
-// sequence number moves on in every case but kFetchFailed.
+// not parse (to standard output only, not the log file), with the fields read before the fault in the
+// record and text (see parseEventLine); kNoEvent or kFetchFailed otherwise. The record's sequence number
+// becomes the driver's next one in every case but kFetchFailed.
 [[nodiscard]] EventRead ReadEventRecord(const KX_GroupRecord* group, EventRecord* record, char* text,
                                         std::size_t textCapacity, std::uint32_t languageIndex);

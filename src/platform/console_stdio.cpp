@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/console_backend.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -26,9 +27,7 @@ ConsoleSink* setConsoleSink(ConsoleSink* sink) {
 long consoleWrite(const char* text, std::size_t length) {
     if (length == 0) return 0;
     if (installedSink != nullptr) return installedSink->write(text, length);
-    const std::size_t written = std::fwrite(text, 1, length, stdout);
-    if (written != length) return -1;
-    return static_cast<long>(written);
+    return writeStandardOutput(text, length);
 }
 
 bool consoleReadLine(char* buffer, std::size_t capacity) {

@@ -38,18 +38,54 @@ class ConsoleSink {
 // Installs sink (nullptr: standard output again) and returns the one it replaces.
 ConsoleSink* setConsoleSink(ConsoleSink* sink);
 
-// When a key press is waiting on the console, consumes it and returns true; otherwise returns false at
-// once, without blocking. Returns false when standard input is not a console.
-bool consoleKeyPressed();
-
 // Waits up to milliseconds for a key press on the console; consumes it and returns true, or returns
-// false when the time has passed. When standard input is not a console, sleeps the whole time and
-// returns false. Costs one wake-up per call, not one per slice, so that long idle waits stay cheap.
+// false when the time has passed. When standard input is not a console (or has reached its end), waits
+// the whole time and returns false. Returns false at once when a stop request has arrived (see
+// catchStopRequests). Costs one wake-up per call, not one per slice, so that long idle waits stay cheap.
 bool consoleWaitForKey(std::uint32_t milliseconds);
 
 // Reads one line from standard input into buffer, without its line end, cut to capacity - 1 characters and
 // NUL-terminated; the rest of a longer line is consumed. Returns false at end of input or on error.
 [[nodiscard]] bool consoleReadLine(char* buffer, std::size_t capacity);
+
+// What ended a wait for the user to end something the tool keeps doing until told (a disk blinking).
+enum class UserWaitEnd {
+    kKeyPressed,     // a key on the console (consumed)
+    kInputEnded,     // standard input is not a console and reached its end, or is closed or unreadable
+    kStopRequested,  // a stop request noted since catchStopRequests
+    kTimedOut,
+};
+
+// Waits up to milliseconds for the user to end it: a key press when standard input is a console; the end
+// of standard input when it is not (what arrives before the end is read and dropped, so `sleep 30 | vezer
+// ...` ends after 30 seconds); or a stop request. Returns the first of them, or kTimedOut.
+[[nodiscard]] UserWaitEnd consoleWaitForUser(std::uint32_t milliseconds);
+
+// ---------------------------------------------------------------------------------------------------------
+// Stop requests: an interrupt (Ctrl-C), a termination request (SIGTERM, and SIGHUP when the terminal
+// goes), on Windows also the console's close, a log-off or a shutdown
+// ---------------------------------------------------------------------------------------------------------
+
+// From catchStopRequests on, a stop request does not end the process at once: it is noted, stopRequested
+// tells of it and a consoleWaitForKey or consoleWaitForUser in progress returns, so that the caller can
+// finish or undo what must not be cut off (a mail on its way, the state file, a disk left blinking, a
+// half-written file). System calls under way are resumed, not cut off. A request the process was started
+// to ignore stays ignored (nohup, a background job). A second interrupt or termination request while one
+// is noted ends the process at once; a hang-up (on Windows the console's close, a log-off or a shutdown)
+// does not, as the terminal's going may be told twice (by the shell and by the system). On Windows the
+// console's close, log-off and shut-down events end the process as soon as their handler returns, so the
+// handler waits until the process ends (by releaseStopRequests or by its exit), within the time the system
+// allows. A call while stop requests are caught does nothing.
+void catchStopRequests();
+
+// True once a stop request has arrived since catchStopRequests.
+[[nodiscard]] bool stopRequested();
+
+// Ends the catch: stop requests end the process at once again. A request noted meanwhile then ends the
+// process as it would have ended it without the catch, so that a script sees an interrupted or terminated
+// program; without one, nothing else happens. A command that rather ends as it chooses after a stop
+// request (follow mode: exit status 0) does not release.
+void releaseStopRequests();
 
 // ---------------------------------------------------------------------------------------------------------
 // Time
@@ -74,6 +110,7 @@ std::uint64_t monotonicMilliseconds();
 
 void sleepMilliseconds(std::uint32_t milliseconds);
 
+
 // ---------------------------------------------------------------------------------------------------------
 // Files (plain files by name; devices are below)
 // ---------------------------------------------------------------------------------------------------------
@@ -81,12 +118,19 @@ void sleepMilliseconds(std::uint32_t milliseconds);
 struct File;  // opaque, owned by the caller until fileClose
 
 enum class FileMode {
-    kRead,           // existing file, read only
+    kRead,           // existing regular file, read only
     kWriteTruncate,  // created or truncated, write only, unbuffered
 };
 
-// Opens name; returns nullptr on failure.
+// Opens name; returns nullptr on failure. For kRead, anything but a regular file (a FIFO, a device, a
+// folder) is refused at once: nothing waits for a writer that may never come.
 [[nodiscard]] File* fileOpen(const char* name, FileMode mode);
+
+enum class FileKind { kMissing, kRegular, kOther };
+
+// What name is: missing (or not reachable), a regular file, or anything else. For messages only: a
+// refusal must come from the open itself, as the name may change in between.
+FileKind fileKind(const char* name);
 
 // Returns the count of bytes read (0 at end of file), or -1 on failure.
 [[nodiscard]] long fileRead(File* file, void* buffer, std::size_t length);
@@ -94,8 +138,23 @@ enum class FileMode {
 // Writes all length bytes. Returns length, or -1 on failure.
 [[nodiscard]] long fileWrite(File* file, const void* data, std::size_t length);
 
-// Closes and releases file; nullptr is ignored.
+// Closes and releases file; nullptr is ignored. A file from fileCreateBeside that was not committed is
+// removed: it never appears under its final name.
 void fileClose(File* file);
+
+// Files written whole: the data go to a new file beside the final name, which takes that name only once
+// it is complete, so that a reader never sees part of it and a failure leaves no part behind.
+//
+// Creates an empty file for writing in the folder of name, under a name of its own that no file had.
+// Returns nullptr when name exists as something other than a regular file (a device, a FIFO, a folder:
+// nothing would replace those) or the file cannot be made. On POSIX hosts a symbolic link to a regular
+// file stays a link: the file it points to is the one replaced.
+[[nodiscard]] File* fileCreateBeside(const char* name);
+
+// Puts the data of file (from fileCreateBeside) on the disk, closes it and gives it its final name,
+// replacing the file of that name. Releases file in every case. Returns false, removing the new file,
+// when any step fails.
+[[nodiscard]] bool fileCommit(File* file);
 
 // ---------------------------------------------------------------------------------------------------------
 // Devices: open by Windows-style name, completion-routine transfers, device control
@@ -270,10 +329,20 @@ void tcpClose(SocketHandle socket);
 // Processes and the computer's identity
 // ---------------------------------------------------------------------------------------------------------
 
+// A variable added to a started program's environment: name and value as UTF-8 text.
+struct EnvironmentEntry {
+    const char* name;
+    const char* value;
+};
+
 // Starts the program at path (which must name the file: no search of the command path is made, and no
 // shell reads the words) with arguments[0..count) as its argument vector, arguments[0] being the
-// program's own name, and does not wait for it. Returns true when the program was started.
-[[nodiscard]] bool startProgram(const char* path, const char* const* arguments, std::size_t count);
+// program's own name, and does not wait for it. The program gets this process's environment with the
+// entries environment[0..environmentCount) added (replacing variables of the same name). Returns true
+// when the program was started.
+[[nodiscard]] bool startProgram(const char* path, const char* const* arguments, std::size_t count,
+                                const EnvironmentEntry* environment = nullptr,
+                                std::size_t environmentCount = 0);
 
 // True when path is absolute on this system ("C:\x", "\\server\x" on Windows; "/x" on POSIX).
 bool pathIsAbsolute(const char* path);
@@ -283,8 +352,21 @@ bool pathIsAbsolute(const char* path);
 // capacity - 1 characters.
 [[nodiscard]] bool executableDirectory(char* buffer, std::size_t capacity);
 
-// The computer's name (NetBIOS name on Windows, the host name on POSIX), cut to capacity - 1
-// characters and NUL-terminated. Returns false, leaving buffer empty, when there is none.
+// The computer's name as Windows gives it, its NetBIOS name: upper case, at most 15 characters (on POSIX
+// the host name's first label in that form, platform/computer_name.h), cut to capacity - 1 characters and
+// NUL-terminated. Returns false, leaving buffer empty, when there is none.
 [[nodiscard]] bool computerName(char* buffer, std::size_t capacity);
+
+// ---------------------------------------------------------------------------------------------------------
+// The host's own log, for the one long-running command (follow mode)
+// ---------------------------------------------------------------------------------------------------------
+
+enum class HostLogLevel { kError, kInformation };
+
+// Writes one line of text to the host's own log, not through the driver, so that it works while the
+// driver does not answer: syslog(3) on POSIX (identity "vezer", facility daemon), the Application event
+// log on Windows (source "vezer"). A log that cannot be written is passed over: neither syslog(3) nor a
+// service that is down gives the caller anything to do about it.
+void hostLogWrite(HostLogLevel level, const char* text);
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
+#include <vector>
 
 #include "platform/fixed_text.h"
 #include "platform/path_folder.h"
@@ -36,6 +38,35 @@ void appendQuoted(std::string& line, const char* word) {
     line += '"';
 }
 
+std::wstring wideText(const char* utf8) {
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+    if (size <= 0) return std::wstring();
+    std::wstring text(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, text.data(), size);
+    text.resize(static_cast<std::size_t>(size - 1));
+    return text;
+}
+
+// This process's environment block less the variables given anew (names compare without regard to
+// case, as Windows compares them), then the given ones, ended by an empty entry.
+bool environmentBlock(const EnvironmentEntry* entries, std::size_t count, std::wstring* block) {
+    std::vector<std::wstring> names;
+    for (std::size_t i = 0; i < count; ++i) names.push_back(wideText(entries[i].name) + L"=");
+    wchar_t* current = GetEnvironmentStringsW();
+    if (current == nullptr) return false;
+    for (const wchar_t* entry = current; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+        bool replaced = false;
+        for (const std::wstring& name : names)
+            replaced = replaced || _wcsnicmp(entry, name.c_str(), name.size()) == 0;
+        if (!replaced) block->append(entry).push_back(L'\0');
+    }
+    FreeEnvironmentStringsW(current);
+    for (std::size_t i = 0; i < count; ++i)
+        block->append(names[i]).append(wideText(entries[i].value)).push_back(L'\0');
+    block->push_back(L'\0');
+    return true;
+}
+
 }  // namespace
 
 bool pathIsAbsolute(const char* path) {
@@ -46,19 +77,26 @@ bool pathIsAbsolute(const char* path) {
     return drive || share;
 }
 
-bool startProgram(const char* path, const char* const* arguments, std::size_t count) {
+bool startProgram(const char* path, const char* const* arguments, std::size_t count,
+                  const EnvironmentEntry* environment, std::size_t environmentCount) {
     if (!pathIsAbsolute(path) || arguments == nullptr || count == 0) return false;
     std::string line;
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0) line += ' ';
         appendQuoted(line, arguments[i]);
     }
+    std::wstring block;
+    const bool ownEnvironment =
+        environmentCount > 0 && environmentBlock(environment, environmentCount, &block);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     // The application name is given, so the system neither searches the path nor reads the first word
-    // of the command line as the program.
-    if (!CreateProcessA(path, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    // of the command line as the program. The environment block is UTF-16, so that event texts in any
+    // language arrive as they are.
+    if (!CreateProcessA(path, line.data(), nullptr, nullptr, FALSE,
+                        ownEnvironment ? CREATE_UNICODE_ENVIRONMENT : 0,
+                        ownEnvironment ? block.data() : nullptr, nullptr, &startup, &process))
         return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

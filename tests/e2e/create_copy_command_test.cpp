@@ -159,8 +159,8 @@ TEST_F(CreateCopy, UnlinkedWhenTheCopyCompletes) {
 TEST_F(CreateCopy, StayLinkedWithoutUnlink) {
     copyOnTheClock(false);
     EXPECT_EQ(std::string(kListHead) + kRow1 +
-                  "COPY         COMPLETED     100.00 RW No                 Mail\n" + kRow2 + kNoTask +
-                  "...\n" + kRow3 + "COPY         COMPLETED     100.00 RW No                 ...\n",
+                  "COPY         COMPLETED     100.0 RW No                 Mail\n" + kRow2 + kNoTask +
+                  "...\n" + kRow3 + "COPY         COMPLETED     100.0 RW No                 ...\n",
               arrayList(sim_));
     using Link = std::pair<std::uint64_t, std::uint64_t>;
     const Link linked{kSourceId, kDestinationId};

@@ -90,14 +90,14 @@ TEST_F(DeleteAndInitialize, AnswersThatKeepTheArray) {
     for (const std::string& answer :
          std::vector<std::string>{"no\n", "\n", "Yes\n", "y\n", "yes \n", "yesX",
                                   "yes" + std::string(200, 'x') + "\n", std::string()}) {
-        expectRun({"-D", "-a", "1"}, answer, kept, 0);
+        expectRun({"-D", "-a", "1"}, answer, kept, 1);  // what was asked for was not done
     }
     // The tail of a long line does not answer the next question; end of input answers no.
     expectRun(
         {"-D", "-a", "1", "7"}, longLine,
         kAsk1 +
             "\nArray 1 not deleted. \n\nDelete Array 7, are you sure?(YES,NO):  \nArray 7 not deleted. \n",
-        0);
+        1);
     EXPECT_TRUE(commandWrites(sim_, 3).empty());
     EXPECT_TRUE(arrayListed(1));
     EXPECT_TRUE(arrayListed(7));
@@ -114,14 +114,14 @@ TEST_F(DeleteAndInitialize, DeleteRefusals) {
         {{"-D", "-a", "123"}, "no arrays specified\n", 1},
         {{"-D", "-a"}, "-a or --array missing array list\n", 1},
         {{"-D", "-na"}, "missing array argument\n", 1},
-        {{"-D", "-a", "8", "--no-ask"}, "can't find array 8\n", 0},
+        {{"-D", "-a", "8", "--no-ask"}, "can't find array 8\n", 1},
         {{"-D", "-a", "6", "-na"},
          "skipping array 6, can't delete a system array\ntry unmounting any file systems or use BIOS\n",
-         0},
+         1},
         {{"-D", "--array", "3", "-na"},
          "array 3 is locked by an application and cannot be deleted\ntry unmounting any file systems or use "
          "BIOS\n",
-         0},
+         1},
     };
     for (const auto& c : cases) expectRun(c.args, "yes\n", "\n\n" + c.output, c.exitStatus);
     EXPECT_TRUE(commandWrites(sim_, 3).empty());
@@ -183,7 +183,7 @@ TEST_F(DeleteAndInitialize, ClearMetadata) {
         {"-M", "-cm", "-d", "1", "4"}, "",
         "\n\nDisk 1 is part of array 1, any mounted files systems must be unmounted and\nthe array deleted "
         "before you can clear metadata on this disk.\n\ninitializing disk 4\n",
-        0);
+        1);  // disk 1 was refused: the command fails, disk 4 is cleared all the same
     const auto writes = commandWrites(sim_, 4);
     ASSERT_EQ(1u, writes.size());
     EXPECT_FIELD(writes[0], kInitializeRequest.clearMetadata, 1u);

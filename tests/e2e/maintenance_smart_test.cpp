@@ -43,7 +43,7 @@ void fillCommand(Page& p, std::size_t at) {
 void fillError(Page& p, std::size_t at) {
     put(p, at, {0x00, 0x40, 0x08, 0x10, 0x20, 0x30, 0xE0, 0x51});
     for (std::uint8_t i = 0; i < 19; ++i) p.at(at + 8 + i) = static_cast<std::uint8_t>(i + 1);
-    put(p, at + 27, {0x03, 0x02, 0x01});
+    put(p, at + 27, {0xA3, 0x02, 0x01});  // state 3 in bits 3:0, the vendor's own bits above
 }
 void fillExtendedCommand(Page& p, std::size_t at) {
     put(p, at,
@@ -85,7 +85,7 @@ std::vector<Page> smartPages() {
     put16(selfTest, 0, 1);
     selfTest[508] = 2;
     put(selfTest, 2, {0x01, 0x00, 0x0B, 0x0A, 0x22, 0x44, 0x33, 0x22, 0x11});
-    put(selfTest, 26, {0x02, 0x10, 0x0C, 0x00, 0x00});
+    put(selfTest, 26, {0x02, 0xA0, 0x0C, 0x00, 0x00});  // status 10 in bits 7:4: no status of its own
 
     // Entries 1 (sector 1) and 7 (sector 2, second entry) carry data; the index 7 ends the log there.
     Page& comprehensive = pages[3];
@@ -108,7 +108,7 @@ std::vector<Page> smartPages() {
     Page& extendedSelfTest = pages[5];
     extendedSelfTest[0] = 1;
     put16(extendedSelfTest, 2, 1);
-    put(extendedSelfTest, 4, {0x05, 0x0F, 0x10, 0x00, 0x07, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11});
+    put(extendedSelfTest, 4, {0x05, 0xF2, 0x10, 0x00, 0x07, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11});
 
     Page& attributes = pages[6];
     put16(attributes, 0, 0x10);
@@ -369,13 +369,15 @@ TEST_F(SmartReport, DisksWithoutPagesAndSkippedDisks) {
         result.standardOutput);
 }
 
-// A refused request skips the disk's remaining logs silently; the report still succeeds.
+// A refused request skips the disk's remaining logs; the report says so and fails, for a log asked for was
+// not given.
 TEST_F(SmartReport, RefusedRequestSkipsTheRestOfTheDisk) {
     ASSERT_TRUE(sim_.ready()) << sim_.startError();
     ASSERT_EQ(0, sim_.ctl({"inject", "--command", "29", "--status", "25"}).exitStatus);
     const auto result = sim_.runVezer({"-M", "-sg", "-d", "2", "-l", "0", "1"});
-    EXPECT_EQ(0, result.exitStatus);
-    EXPECT_EQ("\n\n" + banner(2), result.standardOutput);
+    EXPECT_EQ(1, result.exitStatus);
+    EXPECT_EQ("\n\n" + banner(2) + "error reading SMART data of disk 2: KX_STS_IO_ERROR (25)\n",
+              result.standardOutput);
 }
 
 }  // namespace

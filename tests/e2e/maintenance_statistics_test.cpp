@@ -11,10 +11,10 @@
 
 namespace {
 
-std::string scenarioWithStatistics(const std::string& path) {
+std::string scenarioWithStatistics(const std::string& path, const std::string& hardware = "KX8-SAS rev B") {
     nlohmann::json scenario = testsupport::defaultScenario();
     scenario["driverStatistics"] = {{"build", "KX-Core-5.0.3.2214 (checked)"},
-                                    {"hardware", "KX8-SAS rev B"},
+                                    {"hardware", hardware},
                                     {"counters",
                                      {{"HostTotalSectors", 19530000},
                                       {"DiskTotalSectors", 0},
@@ -154,6 +154,20 @@ TEST(DriverStatistics, KnownCounters) {
     const auto result = sim.runVezer({"-M", "-gs"});
     EXPECT_EQ(0, result.exitStatus);
     EXPECT_EQ("\n\n" + expectedReport() + "\n", result.standardOutput);
+}
+
+// A line feed in a driver text is shown as every other control byte is: it cannot forge a report line.
+TEST(DriverStatistics, LineFeedInTheHardwareText) {
+    testsupport::TempDir dir;
+    testsupport::Simulator sim(testsupport::defaultSimulatorOptions(
+        scenarioWithStatistics(dir.file("s.json"), "KX8\nRunMode:  PCI\r\n")));
+    ASSERT_TRUE(sim.ready()) << sim.startError();
+    std::string expected = expectedReport();
+    const std::string line = "Hardware:                     KX8-SAS rev B\n";
+    expected.replace(expected.find(line), line.size(), "Hardware:                     KX8?RunMode:  PCI??\n");
+    const auto result = sim.runVezer({"-M", "-gs"});
+    EXPECT_EQ(0, result.exitStatus);
+    EXPECT_EQ("\n\n" + expected + "\n", result.standardOutput);
 }
 
 // The default system starts from zero; the requests and the SMART data the simulator serves show up.

@@ -93,6 +93,13 @@ TEST_F(ManageSpares, AddSeveralDisksInOneRequest) {
     EXPECT_EQ("Dedicated Spare:  5  10 ", dedicatedSpareLine(1));
 }
 
+// Disk 4 has 96% of a member disk's sectors, more than the 900,000,000 that array 1 uses on each member:
+// it can hold a member, so it is a spare of that array.
+TEST_F(ManageSpares, SpareMeasuredAgainstTheExtentTheArrayUses) {
+    expectManage({"-as", "-a", "1", "-d", "4"}, "assigning disk 4 as spare for array 1\n", 0);
+    EXPECT_EQ("Dedicated Spare:  4  ", dedicatedSpareLine(1));
+}
+
 TEST_F(ManageSpares, GlobalSpares) {
     EXPECT_EQ("-", globalSpareMark(4));
     expectManage({"-ags", "-d", "4"}, "disk 4 added as global spare\n", 0);
@@ -105,16 +112,21 @@ TEST_F(ManageSpares, GlobalSpares) {
     EXPECT_FIELD(writes[0], kSpareRequest.arrayRoute, 0u);
     EXPECT_FIELD(writes[0], kSpareRequest.diskCount, 1u);
     EXPECT_FIELD(writes[0], kSpareRequest.disks.id(0), kDiskBase + 4);
-    EXPECT_EQ("Y", globalSpareMark(4));
+    // Array 6 is critical: the driver takes the new global spare at once and rebuilds onto it.
+    EXPECT_EQ("-", globalSpareMark(4));
+    EXPECT_NE(std::string::npos, sim_.runVezer({"-M", "-q", "-a", "6"}).standardOutput.find("RESTORE"));
 
-    expectManage({"-ags", "-d", "4"}, "disk 4 is already a global spare\n", 0);
+    // Disk 5 backs array 6's other member, so that array does not take it.
+    expectManage({"-ags", "-d", "5"}, "disk 5 added as global spare\n", 0);
+    EXPECT_EQ("Y", globalSpareMark(5));
+    expectManage({"-ags", "-d", "5"}, "disk 5 is already a global spare\n", 0);
 
     clearJournal();
-    expectManage({"-rgs", "-d", "4"}, "disk 4 removed as global spare\n", 0);
+    expectManage({"-rgs", "-d", "5"}, "disk 5 removed as global spare\n", 0);
     writes = commandWrites(sim_, 7);
     ASSERT_EQ(1u, writes.size());
     EXPECT_FIELD(writes[0], kSpareRequest.operation, 31909u);
-    EXPECT_EQ("-", globalSpareMark(4));
+    EXPECT_EQ("-", globalSpareMark(5));
 }
 
 TEST_F(ManageSpares, RemoveAllSpares) {
@@ -159,18 +171,16 @@ TEST_F(ManageSpares, Refusals) {
          "present or "
          "valid\nUnable to assign spare to array 2!\n",
          1},
-        // Disk 4 holds 96% of a member's sectors: as many megabytes as a member has mebibytes, but smaller.
-        {{"-as", "-a", "1", "-d", "4"}, "Unable to assign spare to array 1!\n", 1},
         {{"-rs", "-a", "2"}, "no disks specfied\n", 1},
         {{"-rs", "-a", "8", "-d", "10"}, "can't find array 8\n", 1},
-        {{"-rs", "-a", "5", "-d", "10"}, "can't remove spare while CHECK task is active\n", 0},
+        {{"-rs", "-a", "5", "-d", "10"}, "can't remove spare while CHECK task is active\n", 1},
         {{"-rs", "-a", "2", "-d", "5"}, "disk 5 is not a spare for array 2\n", 0},
         {{"-rs", "-a", "2", "-d", "7"},
          "Failed disk because of SMART errors. Disk 7. \ndisk 7 not present or valid\n",
-         0},
+         1},
         {{"-ras"}, "no array specified\n", 1},
         {{"-ras", "-a", "8"}, "can't find array 8\n", 1},
-        {{"-ras", "-a", "5"}, "can't remove spares while CHECK task is active\n", 0},
+        {{"-ras", "-a", "5"}, "can't remove spares while CHECK task is active\n", 1},
         {{"-ags"}, "no disks specfied\n", 1},
         {{"-ags", "-a", "1", "-d", "5"}, "unnecessary array argument, ignoring\n", 1},
         {{"-ags", "-d", "7"},

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "report_golden.h"
+#include "support/journal.h"
+#include "support/model_dump.h"
 #include "support/process_runner.h"
 #include "support/simulator.h"
 
@@ -100,6 +103,17 @@ std::vector<int> range(int first, int last) {
     return values;
 }
 
+// A RAID0 of 2 x disks members: two extents on each of disks 1..disks.
+json twoExtentsEach(int route, int disks) {
+    json device = array(route, "RAID0", 2 * disks, 1, {});
+    for (int extent = 0; extent < 2; ++extent)
+        for (int d = 1; d <= disks; ++d)
+            device["elements"].push_back(
+                {{"diskId", kDiskIdBase + d}, {"offset", 100000000 * extent}, {"size", 100000000}});
+    device["capacity"] = 100000000ULL * 2 * disks;
+    return device;
+}
+
 // Sixteen disks on a sixteen-port controller (seventeen disk records with the group's own device), five
 // enclosures, and an array on the last two disks.
 const std::string kSixteenPortSystem =
@@ -140,15 +154,21 @@ const std::string kSixteenPortSystem =
 
 class CapacityTest : public ::testing::Test {
   protected:
-    testsupport::ProcessResult queryAll(int diskCount, int sepCount, const json& arrays,
-                                        const std::vector<std::string>& args = {"-M", "-qa"}) {
+    // A scenario file of diskCount disks, sepCount enclosures and the arrays.
+    std::string scenario(int diskCount, int sepCount, const json& arrays) {
         const json scenario = {{"controllers", json::array({controller()})},
                                {"disks", disks(diskCount)},
                                {"logicalDevices", arrays},
                                {"seps", seps(sepCount)}};
         const std::string file = scenarioDir_.file("scenario.json");
         testsupport::writeFile(file, scenario.dump());
-        testsupport::Simulator sim(testsupport::defaultSimulatorOptions(file));
+        return file;
+    }
+
+    testsupport::ProcessResult queryAll(int diskCount, int sepCount, const json& arrays,
+                                        const std::vector<std::string>& args = {"-M", "-qa"}) {
+        testsupport::Simulator sim(
+            testsupport::defaultSimulatorOptions(scenario(diskCount, sepCount, arrays)));
         EXPECT_TRUE(sim.ready()) << sim.startError();
         if (!sim.ready()) return {};
         return sim.runVezer(args);
@@ -156,6 +176,18 @@ class CapacityTest : public ::testing::Test {
 
     testsupport::TempDir scenarioDir_;
 };
+
+// The member lines of the verbose array view: "Disk  Used     Offset  State" rows, one per member.
+std::size_t memberLines(const std::string& report) {
+    std::size_t lines = 0;
+    std::size_t start = report.find("        ----  -------  ------- ---------------\n");
+    for (std::size_t at = start; at != std::string::npos; at = report.find('\n', at + 1)) {
+        const std::string line = report.substr(at + 1, report.find('\n', at + 1) - at - 1);
+        if (line.size() > 21 && line.compare(0, 20, std::string(20, ' ')) == 0 && std::isdigit(line[20]))
+            ++lines;
+    }
+    return lines;
+}
 
 TEST_F(CapacityTest, SixteenPortControllerWithFiveEnclosuresIsReportedWhole) {
     const json arrays = json::array({array(1, "RAID5", 1, 3, {1, 2, 3}), array(2, "RAID1", 1, 2, {15, 16})});
@@ -174,6 +206,44 @@ TEST_F(CapacityTest, SixtyFourDisksAreReportedWhole) {
     EXPECT_NE(std::string::npos, out.find("\n 7    RAID1 ")) << out;
 }
 
+// A linear array over every disk of a fully populated controller: reported whole, deletable, and made
+// again by the create command; a list of 65 disks is refused before anything reaches the driver.
+TEST_F(CapacityTest, SixtyFourMemberLinearArray) {
+    testsupport::Simulator sim(testsupport::defaultSimulatorOptions(
+        scenario(64, 1, json::array({array(1, "VOLUME", 64, 1, range(1, 64))}))));
+    ASSERT_TRUE(sim.ready()) << sim.startError();
+
+    auto verbose = sim.runVezer({"-M", "-q", "-a", "1", "-v"});
+    EXPECT_EQ(0, verbose.exitStatus) << verbose.standardOutput;
+    EXPECT_EQ(64u, memberLines(verbose.standardOutput)) << verbose.standardOutput;
+    EXPECT_NE(std::string::npos, verbose.standardOutput.find(std::string(20, ' ') + "64 "))
+        << verbose.standardOutput;
+
+    testsupport::expectVezer(sim, {"-D", "-na", "-a", "1"}, "", "\n\ndeleting array 1\n", 0);
+    EXPECT_TRUE(testsupport::dumpModel(sim).at("logicalDevices").empty());
+
+    testsupport::expectVezer(sim, {"-C", "-l", "-d", "*"}, "", "\n\ncreated successfully\n", 0);
+    const auto created = testsupport::dumpModel(sim).at("logicalDevices");
+    ASSERT_EQ(1u, created.size());
+    EXPECT_EQ(64u, created[0].at("elements").size());
+    verbose = sim.runVezer({"-M", "-qa", "-v"});
+    EXPECT_EQ(0, verbose.exitStatus);
+    EXPECT_EQ(64u, memberLines(verbose.standardOutput)) << verbose.standardOutput;
+    testsupport::expectVezer(sim, {"-D", "-na", "-a", "1"}, "", "\n\ndeleting array 1\n", 0);
+
+    std::vector<std::string> sixtyFive{"-C", "-l", "-d"};
+    for (int d = 1; d <= 65; ++d) sixtyFive.push_back(std::to_string(d));
+    testsupport::clearJournal(sim);
+    testsupport::expectVezer(sim, sixtyFive, "", "\n\ntoo many disks specified, at most 64\n", 1);
+    sixtyFive[0] = "-T";  // -T -l -d 1 ... 65 -a 1
+    sixtyFive.insert(sixtyFive.end(), {"-a", "1"});
+    testsupport::expectVezer(sim, sixtyFive, "", "\n\ntoo many disks specified, at most 64\n", 1);
+    // Not even the size questions were asked.
+    EXPECT_TRUE(testsupport::commandWrites(sim).empty());
+    EXPECT_TRUE(testsupport::readRequests(sim, 4109).empty());
+    EXPECT_TRUE(testsupport::readRequests(sim, 4108).empty());
+}
+
 TEST_F(CapacityTest, MoreThanTheToolHoldsStopsWithWhatDidNotFit) {
     const struct {
         const char* what;
@@ -186,10 +256,10 @@ TEST_F(CapacityTest, MoreThanTheToolHoldsStopsWithWhatDidNotFit) {
          "configuration too large to report: more than 64 disks\n"},
         {"17 enclosures", 4, 17, json::array(),
          "configuration too large to report: more than 16 enclosures\n"},
-        {"an array of 40 members after a whole one", 41, 1,
+        {"an array of 70 members after a whole one", 41, 1,
          json::array({array(1, "RAID1", 1, 2, {40, 41}), array(2, "RAID0", 32, 1, range(1, 32)),
-                      array(3, "RAID0", 40, 1, range(1, 40))}),
-         "configuration too large to report: array 3 has more than 32 members\n"},
+                      twoExtentsEach(3, 35)}),
+         "configuration too large to report: array 3 has more than 64 members\n"},
         {"16 dedicated spares", 18, 0, json::array({array(4, "RAID1", 1, 2, {1, 2}, range(3, 18))}),
          "configuration too large to report: array 4 has more than 15 dedicated spares\n"},
     };

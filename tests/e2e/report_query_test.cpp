@@ -173,14 +173,15 @@ TEST_F(QueryReport, ExactOutput) {
     static const struct {
         std::vector<std::string> args;
         std::string expected;
+        int exitStatus = 0;
     } cases[] = {
         {{"-M", "-qa"}, kQueryAll},
         {{"--manage", "--query-all", "--verbose"}, kQueryAllVerbose},
         {{"-M", "-q", "-d", "*"}, kAllDisks},
-        {{"-M", "-q", "-ct", "5"}, kMissingController},
+        {{"-M", "-q", "-ct", "5"}, kMissingController, 1},  // the report is printed; the query failed
     };
     for (const auto& c : cases) {
-        testsupport::expectVezer(*sim_, c.args, "", c.expected, 0);
+        testsupport::expectVezer(*sim_, c.args, "", c.expected, c.exitStatus);
     }
 }
 

@@ -218,11 +218,11 @@ TEST_F(ArraysWithTasks, VerboseView) {
     EXPECT_EQ(0, result.exitStatus);
 }
 
-// Numbers that name no array are reported one by one and the list goes on.
+// Numbers that name no array are reported one by one and the list goes on; the query fails.
 TEST_F(ArraysWithTasks, UnknownArrayNumbersDoNotStopTheList) {
     const auto result = sim_->runVezer({"-M", "-q", "-a", "7", "4", "8"});
     const std::string& out = result.standardOutput;
-    EXPECT_EQ(0, result.exitStatus);
+    EXPECT_EQ(1, result.exitStatus);
     const size_t seven = out.find("array 7 is not a valid array\n");
     const size_t four = out.find("\n 4    RAID1 ");
     const size_t eight = out.find("array 8 is not a valid array\n");

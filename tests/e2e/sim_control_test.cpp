@@ -100,6 +100,13 @@ TEST_F(SimControl, InjectRefusesTheNextWritesOfACommand) {
     }
     EXPECT_EQ(client.command(channel, 39, generation, {1128}).error, 0u);
 
+    // With --after, the refusals begin once that many more have been served: a refusal part-way.
+    ok({"inject", "--command", "39", "--status", "45", "--after", "2"});
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(client.command(channel, 39, generation, {1128}).error, 0u) << i;
+    EXPECT_EQ(client.command(channel, 39, generation, {1128}).error, kRefused);
+    EXPECT_EQ(client.lastStatus(channel), 45u);
+    EXPECT_EQ(client.command(channel, 39, generation, {1128}).error, 0u);
+
     ok({"inject", "--command", "4096", "--status", "40"});  // a read request: its reply read fails
     EXPECT_EQ(client.readRequest(channel, 4096, 65536).error, kRefused);
     EXPECT_EQ(client.lastStatus(channel), 40u);
@@ -117,6 +124,22 @@ TEST_F(SimControl, StaleRefusesTheNextWritesWith38) {
     }
     EXPECT_EQ(client.command(channel, 39, generation, {1128}).error, 0u);
     EXPECT_EQ(client.lastStatus(channel), 1u);
+}
+
+// Once the driver has served the request the verb waits for, its devices go away: a connection already
+// open is still served, a new open finds nothing; the control socket stays.
+TEST_F(SimControl, VanishTakesTheDriverAwayAfterARequest) {
+    DeviceClient open(sim_.dir(), "KXConfig0");
+    const std::uint32_t channel = open.channelId();
+    const std::uint64_t generation = open.generation(channel);
+    ok({"vanish", "--after", "39", "--count", "2"});
+    EXPECT_EQ(open.command(channel, 39, generation, {1128}).error, 0u);
+    EXPECT_TRUE(std::filesystem::exists(sim_.dir() + "/KXConfig0"));
+    EXPECT_EQ(open.command(channel, 39, generation, {1128}).error, 0u);
+    EXPECT_FALSE(std::filesystem::exists(sim_.dir() + "/KXConfig0"));
+    EXPECT_FALSE(DeviceClient(sim_.dir(), "KXConfig0").connected());
+    EXPECT_EQ(open.command(channel, 39, generation, {1128}).error, 0u);
+    EXPECT_FALSE(dump().at("logicalDevices").empty());
 }
 
 TEST_F(SimControl, ReplyServesAFileForAReadCodeUntilCleared) {
@@ -195,12 +218,15 @@ TEST_F(SimControl, ClockFreezeAdvanceAndRun) {
 }
 
 TEST_F(SimControl, BadVerbsFailWithAMessage) {
-    for (std::vector<std::string> words : std::vector<std::vector<std::string>>{{"frobnicate"},
-                                                                                {"inject", "--command", "39"},
-                                                                                {"clock", "advance", "soon"},
-                                                                                {"reply", "--read", "1"},
-                                                                                {"event", "x"},
-                                                                                {"stale", "--count", "-1"}}) {
+    for (std::vector<std::string> words :
+         std::vector<std::vector<std::string>>{{"frobnicate"},
+                                               {"inject", "--command", "39"},
+                                               {"clock", "advance", "soon"},
+                                               {"reply", "--read", "1"},
+                                               {"event", "x"},
+                                               {"stale", "--count", "-1"},
+                                               {"vanish", "--count", "2"},
+                                               {"vanish", "--after", "7", "--count", "0"}}) {
         auto result = sim_.ctl(words);
         EXPECT_NE(result.exitStatus, 0) << words[0];
         EXPECT_FALSE(result.standardError.empty()) << words[0];

@@ -1,6 +1,7 @@
 // rorudo-sim's side of the event log, through a raw device client: read code 4098 answers the first event
 // at or after the asked sequence number, with its flags and arguments, or no event and the log's next
-// number; `ctl event` raises any message, and a failed disk adds the events a driver would add.
+// number; `ctl event` raises any message, and a failed disk adds the events a driver would add;
+// `ctl event-read` makes the read refuse or answer without moving the next number on.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -54,6 +55,39 @@ TEST(SimEvents, ReadCode4098WalksTheLogBySequenceNumber) {
     auto beyond = client.readRequest(channel, 4098, 8192, 1000);
     EXPECT_EQ(u32(beyond.data, 8), 0u);
     EXPECT_EQ(u32(beyond.data, 12), sequence);
+}
+
+TEST(SimEvents, EventReadCanStopAndGetStuck) {
+    testsupport::Simulator sim(testsupport::defaultSimulatorOptions());
+    ASSERT_TRUE(sim.ready()) << sim.startError();
+    ASSERT_EQ(sim.ctl({"event", "1015", "3"}).exitStatus, 0);
+    ASSERT_EQ(sim.ctl({"event", "1016", "2"}).exitStatus, 0);
+    testsupport::DeviceClient client(sim.dir(), "KXConfig0");
+    const std::uint32_t channel = client.channelId();
+    ASSERT_NE(channel, 0u);
+
+    ASSERT_EQ(sim.ctl({"event-read", "stuck"}).exitStatus, 0);
+    for (int i = 0; i < 2; ++i) {
+        auto stuck = client.readRequest(channel, 4098, 8192, 2);
+        ASSERT_TRUE(stuck.ok);
+        EXPECT_EQ(u32(stuck.data, 8), 1u);
+        EXPECT_EQ(u32(stuck.data, 516), 2u);
+        EXPECT_EQ(u32(stuck.data, 12), 2u);  // the next number is the one asked for
+    }
+
+    ASSERT_EQ(sim.ctl({"event-read", "stop"}).exitStatus, 0);
+    auto refused = client.readRequest(channel, 4098, 8192, 1);
+    ASSERT_TRUE(refused.ok);
+    EXPECT_EQ(refused.error, 31u);
+    EXPECT_EQ(client.lastStatus(channel), 59u);
+
+    ASSERT_EQ(sim.ctl({"event-read", "answer"}).exitStatus, 0);
+    auto answered = client.readRequest(channel, 4098, 8192, 1);
+    ASSERT_TRUE(answered.ok);
+    EXPECT_EQ(answered.error, 0u);
+    EXPECT_EQ(u32(answered.data, 12), 2u);
+
+    EXPECT_NE(sim.ctl({"event-read", "sometimes"}).exitStatus, 0);
 }
 
 }  // namespace

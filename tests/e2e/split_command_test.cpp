@@ -152,4 +152,48 @@ TEST(SplitMounted, RefusedWhileMounted) {
     EXPECT_TRUE(commandWrites(sim, 14).empty());
 }
 
+// The driver does not guard a split, so a fixed volume the tool cannot check refuses it as a mounted one
+// does: on Windows whenever a volume does not open or answer, and always under wine, where Z: does not
+// open and C: names no disk. Array 2 (the system mirror) is off every volume in these hosts but the
+// first.
+TEST(SplitMounted, RefusedWhileAVolumeCannotBeChecked) {
+    const nlohmann::json offArray2 = {{{"letter", "C"}, {"arrays", {1}}}, {{"letter", "D"}, {"arrays", {3}}}};
+    const nlohmann::json zFixed = {{{"letter", "Z"}, {"type", "fixed"}}};
+    const struct {
+        const char* what;
+        nlohmann::json host;
+        std::string output;
+    } cases[] = {
+        {"as under wine",
+         {{"volumes", {{{"letter", "C"}, {"arrays", nlohmann::json::array()}, {"fault", "no-extents"}}}},
+          {"drives", zFixed}},
+         "Invalid Handle\nerror splitting array 2. Volume C: could not be checked for a filesystem using "
+         "this "
+         "array.\n"},
+        {"Z: does not open",
+         {{"volumes", offArray2}, {"drives", zFixed}},
+         "Invalid Handle\nerror splitting array 2. Volume Z: could not be checked for a filesystem using "
+         "this "
+         "array.\n"},
+        {"D: refuses the extents request",
+         {{"volumes",
+           {{{"letter", "C"}, {"arrays", {1}}}, {{"letter", "D"}, {"arrays", {3}}, {"fault", "refused"}}}}},
+         "error splitting array 2. Volume D: could not be checked for a filesystem using this array.\n"},
+        {"every volume answers", {{"volumes", offArray2}}, "default split completed successfully\n"},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir folder;
+        nlohmann::json scenario = testsupport::defaultScenario();
+        scenario["host"] = c.host;
+        testsupport::writeFile(folder.file("scenario.json"), scenario.dump());
+        testsupport::Simulator sim(testsupport::defaultSimulatorOptions(folder.file("scenario.json")));
+        ASSERT_TRUE(sim.ready()) << sim.startError();
+        const auto result = sim.runVezer({"-S", "-a", "2", "--default"});
+        EXPECT_EQ("\n\n" + c.output, result.standardOutput) << c.what;
+        const bool split = c.output == "default split completed successfully\n";
+        EXPECT_EQ(split ? 0 : 1, result.exitStatus) << c.what;
+        EXPECT_EQ(split ? 1u : 0u, commandWrites(sim, 14).size()) << c.what;
+    }
+}
+
 }  // namespace

@@ -1,11 +1,9 @@
 // Fuzz target: the event line parser must stay inside its text buffer and end on any line, and every
-// line the tool formats from a driver reply must parse back (unless an argument is negative as a signed
-// number, which the line format cannot carry).
+// line the tool formats from a driver reply must parse back with the reply's id and arguments.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "channel/kx_status.h"
@@ -48,18 +46,15 @@ void decodeAsReply(const std::uint8_t* data, std::size_t size) {
         return;
     wideToUtf8(wide.data(), narrow);
 
-    bool negative = false;
-    for (std::uint32_t i = 0; i < 8; ++i)
-        negative = negative || KX_GetU32(reply.data(), KX_UM_ARGUMENTS + 4 * i) >
-                                   static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
     std::vector<char> text(1024 + 2);
     std::uint32_t id = 0;
     int severity = 0;
     MessageArguments arguments{};
     std::array<char, 96> reason{};
     const bool parsed = parseEventLine(narrow.data(), text.data(), 1024, &id, &severity, &arguments, reason);
-    if (!negative && !parsed) __builtin_trap();
-    if (parsed && id != KX_GetU16(reply.data(), KX_UM_MESSAGE_ID)) __builtin_trap();
+    if (!parsed || id != KX_GetU16(reply.data(), KX_UM_MESSAGE_ID)) __builtin_trap();
+    for (std::uint32_t i = 0; i < 8; ++i)
+        if (arguments[i] != KX_GetU32(reply.data(), KX_UM_ARGUMENTS + 4 * i)) __builtin_trap();
 }
 
 }  // namespace

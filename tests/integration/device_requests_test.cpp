@@ -266,6 +266,8 @@ TEST_F(DeviceRequests, RefusedBeforeSending) {
     const auto mixed = slots({diskName(5), "//./Core2/Route0/Device3"});
     const auto unknownArray = slots({arrayName(8)});
     const auto lockedArray = slots({arrayName(3)});
+    const auto array1 = slots({arrayName(1)});
+    const std::uint64_t otherId = kArrayBase + 2;
     const auto smartList = slots({diskName(3), diskName(16), diskName(4)});
     ctl({"disk", "remove", "9"});
     const auto removedDisk = slots({diskName(9)});
@@ -284,6 +286,16 @@ TEST_F(DeviceRequests, RefusedBeforeSending) {
          [&] { return KX_ApiOfflineLogicalDevice(&group_, 1, unknownArray.data(), 1); }, 10},
         {"delete of an array held open",
          [&] { return KX_ApiDeleteLogicalDevice(&group_, 1, lockedArray.data(), 0, 1); }, 77},
+        // A confirmed array is acted on only while its name still names it: another id is another array.
+        {"delete of an array that is not the one confirmed",
+         [&] { return KX_ApiDeleteLogicalDevice(&group_, 1, array1.data(), 0, 1, &otherId); }, 52},
+        {"secure erase of an array that is not the one confirmed",
+         [&] { return KX_ApiSecureEraseLogicalDevice(&group_, arrayName(1).c_str(), 0, 0, otherId); }, 52},
+        {"hide for an erase of an array that is not the one confirmed",
+         [&] {
+             return KX_ApiSetLogicalDeviceAttributes(&group_, arrayName(1).c_str(), 0x2000200, 1, otherId);
+         },
+         52},
         {"task control of an unknown array",
          [&] { return KX_ApiTaskControlLogicalDevice(&group_, 0x6002, 1, unknownArray.data(), 1); }, 10},
         {"dedicated spare without array core",

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -37,7 +38,7 @@ const MailEndpoint kQuickEndpoint{25, 1000};
 // says and records every byte it received.
 // ---------------------------------------------------------------------------------------------------------
 
-enum class Mode { kGood, kGreet421, kReject550Rcpt, kDropInData, kSilent, kMultiLine };
+enum class Mode { kGood, kGreet421, kReject550Rcpt, kDropInData, kSilent, kMultiLine, kBusyOnce, kSlowAccept };
 
 class ScriptedServer {
   public:
@@ -60,6 +61,7 @@ class ScriptedServer {
     }
     bool listening() const { return listening_; }
     int connections() const { return connections_; }
+    int accepted() const { return accepted_; }
     std::string received() {
         std::lock_guard<std::mutex> lock(mutex_);
         return received_;
@@ -140,7 +142,15 @@ class ScriptedServer {
                 }
                 while (readLine(fd, pending, &line) && line != ".\r\n") {
                 }
-                say(fd, "250 queued\r\n");
+                // A slow server takes its time over the message, long enough for a test to act meanwhile.
+                if (mode_ == Mode::kSlowAccept) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                // A server that is busy the first time takes the message for later with 451.
+                if (mode_ == Mode::kBusyOnce && connections_ == 1) {
+                    say(fd, "451 busy, try again later\r\n");
+                } else {
+                    ++accepted_;
+                    say(fd, "250 queued\r\n");
+                }
             } else if (line == "QUIT\r\n") {
                 say(fd, "221 bye\r\n");
                 return;
@@ -155,6 +165,7 @@ class ScriptedServer {
     bool listening_ = false;
     std::atomic<bool> stop_{false};
     std::atomic<int> connections_{0};
+    std::atomic<int> accepted_{0};
     std::mutex mutex_;
     std::string received_;
     std::thread thread_;
@@ -168,6 +179,7 @@ constexpr char kServerScript[] = R"(import os, sys, time
 from aiosmtpd.controller import Controller
 
 folder = sys.argv[1]
+port = int(sys.argv[2])
 
 class Keep:
     async def handle_DATA(self, server, session, envelope):
@@ -180,7 +192,7 @@ class Keep:
         os.rename(path + ".tmp", path + ".eml")
         return "250 OK"
 
-controller = Controller(Keep(), hostname="127.0.0.1", port=25)
+controller = Controller(Keep(), hostname="127.0.0.1", port=port)
 controller.start()
 print("ready", flush=True)
 while True:
@@ -189,7 +201,7 @@ while True:
 
 class RealMailServer {
   public:
-    RealMailServer() {
+    explicit RealMailServer(int port = 25) {
         testsupport::writeFile(dir_.file("server.py"), kServerScript);
         mkdir(mails().c_str(), 0700);
         pid_ = fork();
@@ -202,7 +214,9 @@ class RealMailServer {
             }
             const std::string script = dir_.file("server.py");
             const std::string folder = mails();
-            execl("/usr/bin/python3", "python3", script.c_str(), folder.c_str(), static_cast<char*>(nullptr));
+            const std::string portText = std::to_string(port);
+            execl("/usr/bin/python3", "python3", script.c_str(), folder.c_str(), portText.c_str(),
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         for (int i = 0; i < 750 && !ready_; ++i) {
@@ -253,10 +267,20 @@ class Mail : public ::testing::Test {
     }
 };
 
-std::string hostName() {
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+    return found;
+}
+
+// The computer name the subject carries on every system, as Windows gives it: the host name's first
+// label in upper case, at most 15 characters.
+std::string computerName() {
     char name[256] = {};
     gethostname(name, sizeof name - 1);
-    return name;
+    std::string upper = std::string(name).substr(0, std::string(name).find('.')).substr(0, 15);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -390,7 +414,8 @@ TEST_F(MailWithSimulator, TestMailArrivesWithItsSubjectAndBody) {
     EXPECT_EQ(result.exitStatus, 0);
     const auto mails = server.waitForMails(1, kWaitMs);
     ASSERT_EQ(mails.size(), 1u);
-    EXPECT_NE(mails[0].find("\r\nSubject: " + hostName() + " - kxadm Event Message\r\n"), std::string::npos)
+    EXPECT_NE(mails[0].find("\r\nSubject: " + computerName() + " - kxadm Event Message\r\n"),
+              std::string::npos)
         << mails[0];
     EXPECT_EQ(mails[0].substr(mails[0].find("\r\n\r\n")), "\r\n\r\nMail test from vezer\r\n");
 }
@@ -432,7 +457,8 @@ TEST_F(MailWithSimulator, OneMailPerCycleWithEveryCriticalLine) {
               "delay_time: 2, seqnum: 1, language_index: 0\n");
 }
 
-TEST_F(MailWithSimulator, FailedMailIsReportedAndPollingGoesOn) {
+// A mail that cannot go is kept: the error is told once, the mail is tried again each cycle.
+TEST_F(MailWithSimulator, FailedMailIsKeptAndReportedOnce) {
     ScriptedServer server(Mode::kGreet421);
     ASSERT_TRUE(server.listening());
     raise({"1015", "3"});
@@ -440,10 +466,136 @@ TEST_F(MailWithSimulator, FailedMailIsReportedAndPollingGoesOn) {
         {"-d", "1", "-sn", "1", "-ma", "admin@example.com", "-ms", "127.0.0.1", "-fu", "raid@example.com"});
     ASSERT_TRUE(session.waitFor("Mail Error - Mail server not ready\n", kWaitMs)) << session.output();
     raise({"1016", "2"});
-    ASSERT_TRUE(session.waitFor("Mail Error - Mail server not ready\n", kWaitMs, 2)) << session.output();
+    for (int i = 0; i < 750 && server.connections() < 3; ++i) usleep(20000);
     session.pressKey();
     EXPECT_EQ(session.waitExit(kWaitMs), 0);
+    EXPECT_GE(server.connections(), 3);
+    EXPECT_EQ(session.output(),
+              "\n\nMAILADDR:   admin@example.com\nMAILSERVER: 127.0.0.1\nFROMUSER:   raid@example.com\n"
+              "delay_time: 1, seqnum: 1, language_index: 0\n"
+              "Mail Error - Mail server not ready\n"
+              "mail kept, to be sent again on a later poll cycle (1 waiting)\n"
+              "2 kept mail(s) not sent\n");
+}
+
+// The server is down for two cycles and then comes up, on a port of its own: every event arrives, in
+// order.
+TEST_F(MailWithSimulator, KeptMailsArriveInOrderOnceTheServerIsUp) {
+    raise({"1015", "3"});
+    testsupport::PtySession session = follow({"-d", "1", "-sn", "1", "-ma", "admin@example.com", "-ms",
+                                              "127.0.0.1:2525", "-fu", "raid@example.com"});
+    ASSERT_TRUE(session.waitFor("(1 waiting)\n", kWaitMs)) << session.output();
+    raise({"1016", "2"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    RealMailServer server(2525);
+    ASSERT_TRUE(server.ready()) << server.log();
+    const auto mails = server.waitForMails(2, kWaitMs);
+    ASSERT_TRUE(session.waitFor("mail server reached again: 2 kept mail(s) sent\n", kWaitMs))
+        << session.output();
+    raise({"1013", "0", "4"});
+    const auto all = server.waitForMails(3, kWaitMs);
+    session.pressKey();
+    EXPECT_EQ(session.waitExit(kWaitMs), 0);
+    ASSERT_EQ(all.size(), 3u) << session.output();
+    const char* const expected[] = {"- Array 3 has gone critical.\r\n", "- Array 2 has gone offline.\r\n",
+                                    "- Drive failed on controller 0 channel 4.\r\n"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::string body = all[i].substr(all[i].find("\r\n\r\n"));
+        EXPECT_EQ(countOf(body, " - - "), 1u) << body;  // one event a mail
+        EXPECT_NE(body.find(expected[i]), std::string::npos) << i << ": " << body;
+    }
+    EXPECT_EQ(session.output(),
+              "\n\nMAILADDR:   admin@example.com\nMAILSERVER: 127.0.0.1:2525\nFROMUSER:   raid@example.com\n"
+              "delay_time: 1, seqnum: 1, language_index: 0\n"
+              "Mail Error - Can't open mail server\n"
+              "mail kept, to be sent again on a later poll cycle (1 waiting)\n"
+              "mail server reached again: 2 kept mail(s) sent\n");
+}
+
+// A server that answers 451 to the message and then takes it gets it once.
+TEST_F(MailWithSimulator, AMailRefusedFor4xxIsSentOnceLater) {
+    ScriptedServer server(Mode::kBusyOnce);
+    ASSERT_TRUE(server.listening());
+    raise({"1015", "3"});
+    testsupport::PtySession session = follow(
+        {"-d", "1", "-sn", "1", "-ma", "admin@example.com", "-ms", "127.0.0.1", "-fu", "raid@example.com"});
+    ASSERT_TRUE(session.waitFor("mail server reached again: 1 kept mail(s) sent\n", kWaitMs))
+        << session.output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // more cycles: nothing goes again
+    session.pressKey();
+    EXPECT_EQ(session.waitExit(kWaitMs), 0);
+    EXPECT_EQ(server.accepted(), 1);
     EXPECT_EQ(server.connections(), 2);
+    EXPECT_EQ(countOf(server.received(), "Array 3 has gone critical."), 2u);  // refused once, taken once
+}
+
+// A termination request while a mail is on its way ends follow mode only after the mail has gone, and so
+// does the terminal's going told twice, as the shell and the system both tell it. A second termination
+// request ends it at once, before the server has answered.
+TEST_F(MailWithSimulator, StopRequestsLetTheMailFinishUnlessRepeated) {
+    static const struct {
+        const char* name;
+        int first;
+        int second;     // sent a moment after the first; 0 for none
+        int endSignal;  // the signal that ends follow mode; 0 when it exits with status 0 after the mail
+    } cases[] = {
+        {"a termination request", SIGTERM, 0, 0},
+        {"a hang-up told twice", SIGHUP, SIGHUP, 0},
+        {"a second termination request", SIGTERM, SIGTERM, SIGTERM},
+        {"an interrupt, then a termination request", SIGINT, SIGTERM, SIGTERM},
+    };
+    raise({"1015", "3"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer server(Mode::kSlowAccept);
+        ASSERT_TRUE(server.listening());
+        testsupport::PtySession session = follow({"-d", "1", "-sn", "1", "-ma", "admin@example.com", "-ms",
+                                                  "127.0.0.1", "-fu", "raid@example.com"});
+        for (int i = 0; i < 750 && server.received().find("\r\n.\r\n") == std::string::npos; ++i)
+            usleep(20000);
+        ASSERT_NE(server.received().find("\r\n.\r\n"), std::string::npos) << session.output();
+        session.sendSignal(c.first);  // while the server still thinks about the message
+        if (c.second != 0) {
+            // Apart enough to arrive as two signals, well within the server's pause.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            session.sendSignal(c.second);
+        }
+        if (c.endSignal != 0) {
+            EXPECT_EQ(session.waitExit(kWaitMs), -1);
+            EXPECT_EQ(session.endSignal(), c.endSignal);
+            EXPECT_EQ(server.received().find("QUIT\r\n"), std::string::npos) << "the mail was let finish";
+            continue;
+        }
+        EXPECT_EQ(session.waitExit(kWaitMs), 0);
+        EXPECT_EQ(server.accepted(), 1);
+        EXPECT_NE(server.received().find("QUIT\r\n"), std::string::npos);
+        EXPECT_EQ(session.output(),
+                  "\n\nMAILADDR:   admin@example.com\nMAILSERVER: 127.0.0.1\nFROMUSER:   raid@example.com\n"
+                  "delay_time: 1, seqnum: 1, language_index: 0\n");
+    }
+}
+
+// A driver that stops answering is mailed about, and so is its return.
+TEST_F(MailWithSimulator, ADriverThatStopsAnsweringIsMailed) {
+    RealMailServer server;
+    ASSERT_TRUE(server.ready()) << server.log();
+    testsupport::PtySession session = follow(
+        {"-d", "1", "-ma", "admin@example.com", "-ms", "127.0.0.1", "-fu", "raid@example.com"});
+    ASSERT_TRUE(session.waitFor("delay_time", kWaitMs)) << session.output();
+    ASSERT_EQ(sim_.ctl({"event-read", "stop"}).exitStatus, 0);
+    const auto lost = server.waitForMails(1, kWaitMs);
+    ASSERT_EQ(sim_.ctl({"event-read", "answer"}).exitStatus, 0);
+    const auto back = server.waitForMails(2, kWaitMs);
+    session.pressKey();
+    EXPECT_EQ(session.waitExit(kWaitMs), 0);
+    ASSERT_EQ(back.size(), 2u) << session.output();
+    EXPECT_NE(back[0].find(" - cannot read the driver's events (controller group 0); polling goes on\r\n"),
+              std::string::npos)
+        << back[0];
+    EXPECT_NE(back[1].find(" - the driver's events can be read again (controller group 0)\r\n"),
+              std::string::npos)
+        << back[1];
+    EXPECT_EQ(countOf(session.output(), "cannot read the driver's events"), 1u) << session.output();
 }
 
 // Brings the loopback interface of the private network namespace up.

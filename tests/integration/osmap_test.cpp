@@ -105,8 +105,6 @@ TEST_F(OsMapTest, VolumesSystemArrayAndMountedArrays) {
     EXPECT_EQ(1u, KX_IsSystemArray(1, 2));
     EXPECT_EQ(0u, KX_IsSystemArray(1, 1));
     EXPECT_EQ(0u, KX_IsSystemArray(1, 3));
-    EXPECT_EQ(1u, KX_IsArrayMounted(1, 3));
-    EXPECT_EQ(0u, KX_IsArrayMounted(1, 99));
 }
 
 TEST_F(OsMapTest, VolumeSpanningTwoArraysOnAnotherPort) {
@@ -127,11 +125,63 @@ TEST_F(OsMapTest, VolumeSpanningTwoArraysOnAnotherPort) {
     EXPECT_STREQ("CF", letters);
 }
 
+// The mounted-volume test looks at every fixed volume; one it cannot open or query leaves the answer open
+// unless another volume lies on the array. C: is array 2, D: array 1 and E: array 3 unless the host says
+// otherwise.
+TEST_F(OsMapTest, MountTestNamesTheFirstVolumeItCouldNotCheck) {
+    const nlohmann::json noDevice = {{{"letter", "Z"}, {"type", "fixed"}}};
+    const auto volumes = [](const char* cFault) {
+        return nlohmann::json{{{"letter", "C"}, {"arrays", {2}}, {"fault", cFault}},
+                              {{"letter", "D"}, {"arrays", {1}}}};
+    };
+    const struct {
+        const char* what;
+        nlohmann::json host;
+        int array;
+        MountCheck expected;
+        const char* volume;
+        const char* printed;
+    } cases[] = {
+        {"every volume answers, array behind E:", nullptr, 3, MountCheck::kMounted, "", ""},
+        {"every volume answers, no such array", nullptr, 99, MountCheck::kNotMounted, "", ""},
+        {"C: refuses the request", {{"volumes", volumes("refused")}}, 2, MountCheck::kUnchecked, "C:", ""},
+        {"C: refuses, D: holds the array",
+         {{"volumes", volumes("refused")}},
+         1,
+         MountCheck::kMounted,
+         "",
+         ""},
+        {"C: names no disk", {{"volumes", volumes("no-extents")}}, 2, MountCheck::kUnchecked, "C:", ""},
+        {"Z: does not open", {{"drives", noDevice}}, 99, MountCheck::kUnchecked, "Z:", "Invalid Handle\n"},
+        // C: comes first and answers: Z: is not looked at.
+        {"Z: does not open, C: holds the array", {{"drives", noDevice}}, 2, MountCheck::kMounted, "", ""},
+        {"C: names no disk, Z: does not open",
+         {{"volumes", volumes("no-extents")}, {"drives", noDevice}},
+         2,
+         MountCheck::kUnchecked,
+         "C:",
+         "Invalid Handle\n"},
+        // Eighteen extents do not fit the reply: the request fails with "more data" on every volume.
+        {"more extents than the reply holds", {{"extentsRepeat", 18}}, 2, MountCheck::kUnchecked, "C:", ""},
+    };
+    for (const auto& c : cases) {
+        start(c.host);
+        char volume[KX_VOLUME_NAME_SIZE] = "x";
+        testsupport::ConsoleCapture capture;
+        EXPECT_EQ(c.expected, KX_IsArrayMounted(1, c.array, volume)) << c.what;
+        EXPECT_STREQ(c.volume, volume) << c.what;
+        EXPECT_EQ(c.printed, capture.text()) << c.what;
+        sim_.reset();
+    }
+}
+
 TEST_F(OsMapTest, HiddenArrayHasNoDrive) {
     start(nullptr, {1});
     EXPECT_EQ("status 3", driveOf(1, 1));
     EXPECT_EQ("0", driveOf(1, 2));
-    EXPECT_EQ(0u, KX_IsArrayMounted(1, 1));
+    char volume[KX_VOLUME_NAME_SIZE] = "x";
+    EXPECT_EQ(MountCheck::kNotMounted, KX_IsArrayMounted(1, 1, volume));
+    EXPECT_STREQ("", volume);
     EXPECT_EQ(1u, KX_IsSystemArray(1, 2));
 }
 

@@ -49,6 +49,12 @@ bool waitForReadyLine(int fd, std::string* seen) {
 }  // namespace
 
 Simulator::Simulator(const SimulatorOptions& options) : options_(options), dir_(std::make_unique<TempDir>()) {
+    start();
+}
+
+bool Simulator::start() {
+    if (pid_ > 0) return ready_;
+    startError_.clear();
     std::vector<std::string> words = {options_.simBinary, "serve", "--exit-with-parent", "--dir",
                                       dir_->path()};
     if (!options_.scenarioFile.empty()) words.insert(words.end(), {"--scenario", options_.scenarioFile});
@@ -60,7 +66,7 @@ Simulator::Simulator(const SimulatorOptions& options) : options_(options), dir_(
     int outPipe[2];
     if (pipe(outPipe) != 0) {
         startError_ = "pipe failed";
-        return;
+        return false;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -74,11 +80,12 @@ Simulator::Simulator(const SimulatorOptions& options) : options_(options), dir_(
     if (spawned != 0) {
         pid_ = -1;
         startError_ = std::string("spawn failed: ") + std::strerror(spawned);
-        return;
+        return false;
     }
     std::string seen;
     ready_ = waitForReadyLine(stdoutFd_, &seen);
     if (!ready_) startError_ = "no ready line from rorudo-sim; it printed: " + seen;
+    return ready_;
 }
 
 Simulator::~Simulator() {

@@ -68,6 +68,10 @@ class Simulator {
     // Stops the server now (as the destructor does) and returns its exit status (-1 when killed).
     int stop();
 
+    // Starts the server again on the same device folder after stop(), as a driver that comes back (with
+    // the options' scenario or state file); waits for its "ready" line as the constructor does.
+    bool start();
+
   private:
     SimulatorOptions options_;
     std::unique_ptr<TempDir> dir_;

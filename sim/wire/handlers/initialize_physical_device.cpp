@@ -1,8 +1,8 @@
 // Command 4: initialise disks or clear their metadata. 0 at 32, the count at 36, the clear flag at 40
 // (1 clear metadata, 0 initialise), the disks' entries from 44. A disk that still backs a member of an
 // array that has not failed is refused with 40 (busy); nothing changes unless every disk passes.
-// Initialising makes a disk a plain disk; clearing its metadata leaves it new (unusable for arrays until
-// initialised). Either way it stops being a spare, and a legacy or foreign array on it (metadata that
+// Initialising makes a disk a plain disk (a new, legacy or foreign disk as well) and posts "drive
+// initialized"; clearing its metadata leaves it new (unusable for arrays until initialised). Either way it stops being a spare, and a legacy or foreign array on it (metadata that
 // another implementation wrote, which the fresh metadata replaces) is gone.
 #include <algorithm>
 #include <vector>
@@ -18,11 +18,12 @@ constexpr std::size_t kCount = 36;
 constexpr std::size_t kClearMetadata = 40;
 constexpr std::size_t kEntries = 44;
 
-// A failed member on the disk loses its claim: the fresh metadata frees its extent.
+// A failed member on the disk loses its claim: the fresh metadata frees its extent, and the member, still
+// broken, names no disk (a rebuild onto a spare replaces it, this disk included once it is one).
 void releaseFailedMembers(LogicalDevice& device, std::uint64_t diskId) {
     for (Element& element : device.elements) {
         if (element.diskId != diskId || (element.errorBits & kElementFailed) == 0) continue;
-        element.offset = element.size = element.dataOffset = element.dataSize = 0;
+        element.diskId = kNoDisk;
     }
 }
 }  // namespace
@@ -49,6 +50,7 @@ HandlerResult initializePhysicalDevice(RequestContext& context) {
             std::erase(device.dedicatedSpares, disk->id);
             releaseFailedMembers(device, disk->id);
         }
+        if (!clear) postEvent(model, message::kDriveInitialized, {disk->controllerNumber, disk->channel});
     }
     advanceGeneration(model);
     return {};

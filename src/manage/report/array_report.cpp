@@ -11,12 +11,10 @@
 #include "frontend/output.h"
 #include "frontend/snapshot_queries.h"
 #include "frontend/text_routines.h"
+#include "manage/report/os_identity.h"
 #include "manage/report/query_report.h"
 
 namespace {
-
-constexpr std::uint32_t kAttributeHidden = 1u << 9;
-constexpr std::uint32_t kAttributeScan = 1u << 10;
 
 bool equals(const char* text, const char* expected) {
     return std::strcmp(text, expected) == 0;
@@ -32,42 +30,19 @@ struct ArrayTexts {
     const char* systemDevice;
 };
 
-// The OS mapping of the report's group, taken when the first array needs it and kept for the rest of the
-// report: every array is looked up in one enumeration of the ports, drives and system volume.
-class ReportMapping {
-  public:
-    explicit ReportMapping(const KX_GroupRecord* group) : group_(group) {}
-    // Null without a group.
-    const KX_OsMapping* get() {
-        if (group_ == nullptr) return nullptr;
-        if (!taken_) KX_TakeOsMappingLocked(group_->number, &mapping_);
-        taken_ = true;
-        return &mapping_;
-    }
-
-  private:
-    const KX_GroupRecord* group_;
-    bool taken_ = false;
-    KX_OsMapping mapping_;
-};
-
 ArrayTexts arrayTexts(ReportMapping& mapping, int number, const SnapshotLogicalDevice& first) {
     ArrayTexts t{};
-    t.hidden = (first.Attributes & kAttributeHidden) != 0;
-    t.scan = (first.Attributes & kAttributeScan) != 0;
+    const ArrayOsIdentity os = arrayOsIdentity(mapping, number, first);
+    t.hidden = os.hidden;
+    t.scan = isScannedArray(first);
     t.hasTask = !equals(first.TransformType, "NOT_ACTIVE");
     t.hasName = first.DeviceName[0] != '\0' && !equals(first.DeviceName, "NONE");
-    t.systemDevice = "No";
+    t.systemDevice = os.systemArray ? "Yes" : "No";
     if (t.hidden) {
         std::snprintf(t.osName, sizeof t.osName, "Hidden");
-        return t;
+    } else {
+        std::snprintf(t.osName, sizeof t.osName, "%s", os.hasDrive ? os.drive : "none");
     }
-    // A hidden array is not asked about: the operating system does not see it.
-    const KX_OsMapping* os = mapping.get();
-    if (os == nullptr || KX_PhysicalDriveOfArrayIn(*os, number, t.osName, sizeof t.osName) != 1) {
-        std::snprintf(t.osName, sizeof t.osName, "none");
-    }
-    if (os != nullptr && KX_IsSystemArrayIn(*os, number) == 1) t.systemDevice = "Yes";
     return t;
 }
 
@@ -91,18 +66,16 @@ std::string diskNumberText(const ConfigSnapshot& snapshot, int route) {
 void printTableLine(ReportMapping& mapping, const ConfigSnapshot& snapshot, int number, int slot) {
     const SnapshotLogicalDevice& first = firstPart(snapshot.Arrays[slot]);
     const ArrayTexts t = arrayTexts(mapping, number, first);
-    char progress[32] = " ... ";
-    if (t.hasTask)
-        std::snprintf(progress, sizeof progress, "%05.2f",
-                      static_cast<double>(first.TransformPercentComplete));
+    const std::string progress =
+        t.hasTask ? progressField(static_cast<double>(first.TransformPercentComplete)) : " ... ";
     print("%2d %8s", number, first.Type);
     print(" %10s ", t.osName);
     print("%-3s ", t.systemDevice);
     print("%-9s %7s %-4s 0x%016llx %-12s %-13s %2s %2s %3s %-12s\n", first.State,
           sizeText(first.Capacity).c_str(), t.hidden ? "YES" : "NO ",
           static_cast<unsigned long long>(first.ID), t.hasTask ? first.TransformType : "no task",
-          t.hasTask ? first.TransformState : "     ...", progress, first.Cache, t.scan ? "Yes " : "No  ",
-          arrayNameField(displayText(first.DeviceName).c_str()).c_str());
+          t.hasTask ? first.TransformState : "     ...", progress.c_str(), first.Cache,
+          t.scan ? "Yes " : "No  ", arrayNameField(displayText(first.DeviceName).c_str()).c_str());
 }
 
 void printArrayBlock(ReportMapping& mapping, const ConfigSnapshot& snapshot, int number,
@@ -243,6 +216,17 @@ std::string arrayNameField(const char* deviceName) {
     return std::string(length < 32 ? (32 - length) / 2 : 0, ' ') + deviceName;
 }
 
+std::string progressField(double percent) {
+    constexpr std::size_t kWidth = 5;
+    char text[64];
+    for (const char* format : {"%05.2f", "%5.1f", "%5.0f"}) {
+        std::snprintf(text, sizeof text, format, percent);
+        if (std::strlen(text) <= kWidth) return text;
+    }
+    // No driver reports this much (its progress is counted up to 100%): say so in the column's width.
+    return "*****";
+}
+
 MemberLayout memberLayout(const SnapshotLogicalDevice& part) {
     MemberLayout layout{std::max(part.FirstCount, 0), std::max(part.SecondCount, 0)};
     if (layout.groups > 1 && layout.members == 1) std::swap(layout.groups, layout.members);
@@ -255,7 +239,7 @@ int arrayReport(const ManageRequest& request) {
     const ConfigSnapshot& snapshot = *request.snapshot;
     if (snapshot.ArrayCount == 0) {
         print("\n<no arrays present>\n");
-        return 1;
+        return 0;  // the arrays asked for are not there
     }
     print("\n<ARRAY LIST>\n");
     if (request.verbose) {
@@ -272,11 +256,13 @@ int arrayReport(const ManageRequest& request) {
             "---- -------------------------------\n");
     }
     ReportMapping mapping(request.group);
+    int result = 1;
     for (int i = 0; i < requested; ++i) {
         const int number = request.arrays[i];
         const int slot = findArray(snapshot, number);
         if (slot < 0) {
             print("array %d is not a valid array\n", number);
+            result = 0;
             continue;
         }
         if (request.verbose) {
@@ -285,5 +271,5 @@ int arrayReport(const ManageRequest& request) {
             printTableLine(mapping, snapshot, number, slot);
         }
     }
-    return 1;
+    return result;
 }

@@ -30,11 +30,12 @@ class ArrayReport : public testfixture::SnapshotRequestTest {
         for (int disk = 1; disk <= 6; ++disk) addDisk(*snapshot_, disk);
         setText(snapshot_->Disks[3].State, "Offline");
     }
-    std::string report(std::initializer_list<int> arrays, bool verbose) {
+    // The report of arrays; its result must be result (0 when a number names no array).
+    std::string report(std::initializer_list<int> arrays, bool verbose, int result = 1) {
         request_.arrayCount = 0;
         for (int n : arrays) request_.arrays[request_.arrayCount++] = n;
         request_.verbose = verbose;
-        return printed([&] { EXPECT_EQ(1, arrayReport(request_)); });
+        return printed([&] { EXPECT_EQ(result, arrayReport(request_)); });
     }
 };
 
@@ -76,7 +77,20 @@ TEST_F(ArrayReport, TaskProgressScanAndUnnamedArrayInTheTable) {
         " "
         "              ..."
         "\n";
-    EXPECT_EQ(kTableHead + line + "array 3 is not a valid array\n", report({2, 3}, false));
+    EXPECT_EQ(kTableHead + line + "array 3 is not a valid array\n", report({2, 3}, false, 0));
+}
+
+// The progress column is five characters wide whatever the driver reports, so that the cache, scan and
+// name columns after it stay in place; a completed task's 100 once took six.
+TEST_F(ArrayReport, ProgressKeepsToItsColumn) {
+    static const struct {
+        double percent;
+        const char* field;
+    } cases[] = {
+        {0.0, "00.00"},   {7.5, "07.50"},    {99.99, "99.99"},       {99.996, "100.0"}, {100.0, "100.0"},
+        {250.0, "250.0"}, {1000.0, " 1000"}, {4294967.295, "*****"}, {-1.5, "-1.50"},   {-12.3, "-12.3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.field, progressField(c.percent)) << c.percent;
 }
 
 TEST_F(ArrayReport, NameFieldCentresUpToThirtyCharacters) {
@@ -109,8 +123,8 @@ TEST_F(ArrayReport, DisplayedPriorityAndLabels) {
 }
 
 TEST_F(ArrayReport, NoArraysAtAll) {
-    EXPECT_EQ("\n<no arrays present>\n", report({1}, false));
-    EXPECT_EQ("\n<no arrays present>\n", report({1}, true));
+    EXPECT_EQ("\n<no arrays present>\n", report({1}, false, 0));
+    EXPECT_EQ("\n<no arrays present>\n", report({1}, true, 0));
 }
 
 const std::string kVerboseBlock2 =
@@ -274,17 +288,17 @@ TEST_F(ArrayReport, VerboseRaid60SpansKeepTheirOwnLabel) {
     EXPECT_NE(out.find(head), out.rfind(head));
 }
 
-// The driver's counts decide the member walk: it must stay inside the 32 elements, and a negative count
+// The driver's counts decide the member walk: it must stay inside the 64 elements, and a negative count
 // lists no member.
 TEST_F(ArrayReport, MemberWalkStaysInsideTheElements) {
-    SnapshotLogicalDevice& wide = addArray(*snapshot_, 2, "RAID0", 40, 1);
-    for (int e = 0; e < 32; ++e) setMember(wide, e, 1);
+    SnapshotLogicalDevice& wide = addArray(*snapshot_, 2, "RAID0", 80, 1);
+    for (int e = 0; e < 64; ++e) setMember(wide, e, 1);
     std::string out = report({2}, true);
     const std::string memberLine = std::string(20, ' ') + "1     ";
     size_t members = 0;
     for (size_t at = out.find(memberLine); at != std::string::npos; at = out.find(memberLine, at + 1))
         ++members;
-    EXPECT_EQ(32u, members);
+    EXPECT_EQ(64u, members);
 
     wide.FirstCount = 9;
     wide.SecondCount = 9;
@@ -292,7 +306,7 @@ TEST_F(ArrayReport, MemberWalkStaysInsideTheElements) {
     members = 0;
     for (size_t at = out.find(memberLine); at != std::string::npos; at = out.find(memberLine, at + 1))
         ++members;
-    EXPECT_EQ(32u, members);
+    EXPECT_EQ(64u, members);
 
     wide.FirstCount = -3;
     wide.SecondCount = 2;

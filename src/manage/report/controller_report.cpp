@@ -22,7 +22,7 @@ int controllerReport(const ManageRequest& request) {
     print("\n<CONTROLLER LIST>\n");
     if (snapshot.ControllerCount == 0) {
         print("<no controllers found>\n");
-        return 1;
+        return 0;  // the controllers asked for are not there
     }
     print("                                        PCI    PCI      PCI       PCI\n");
     print(
@@ -34,16 +34,18 @@ int controllerReport(const ManageRequest& request) {
         "------ ------------ ------------ ----- ------ ------ --------- --------- ------------------ "
         "----------\n");
     const int requested = std::clamp(request.controllerCount, 0, kManageMaxControllers);
+    int result = 1;
     for (int i = 0; i < requested; ++i) {
         const int number = request.controllers[i];
         // A count from the text beyond the one controller record there is room for names nothing more.
         if (number < 0 || number >= controllerRecordCount(snapshot)) {
             print("controller %d not found\n", number);
+            result = 0;
             continue;
         }
         printControllerLine(snapshot.Controllers[number]);
     }
-    return 1;
+    return result;
 }
 
 int sepReport(const ConfigSnapshot& snapshot) {

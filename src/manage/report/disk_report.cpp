@@ -62,15 +62,17 @@ int diskReport(const ManageRequest& request) {
     if (requested == 0) return 1;
     const ConfigSnapshot& snapshot = *request.snapshot;
     printHeader(request.verbose);
+    int result = 1;
     for (int i = 0; i < requested; ++i) {
         const int number = request.disks[i];
         const int index = lookupDisk(snapshot, number);
         if (index < 0) {
             print("disk %d not found\n", number);
             print("disk %d invalid\n", number);
+            result = 0;
             continue;
         }
         printDiskLine(number, snapshot.Disks[index], request.verbose);
     }
-    return 1;
+    return result;
 }

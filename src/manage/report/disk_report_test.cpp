@@ -98,7 +98,7 @@ TEST_F(DiskReport, VerboseAddsTheFeatureBitsAfterTheSpareFlag) {
 TEST_F(DiskReport, UnknownNumbersAndTheGroupsOwnDeviceAreNotFound) {
     requestDisks({7, 9, 3});
     EXPECT_EQ(kHeader + "disk 7 not found\ndisk 7 invalid\ndisk 9 not found\ndisk 9 invalid\n" + kSpareLine,
-              printed([&] { EXPECT_EQ(1, diskReport(request_)); }));
+              printed([&] { EXPECT_EQ(0, diskReport(request_)); }));
 }
 
 TEST_F(DiskReport, NothingWithoutRequestedDisks) {
@@ -133,17 +133,21 @@ TEST(ControllerAndSepLists, ControllerLineAndNotFoundNumbers) {
         "----------\n"
         "controller 5 not found\n"
         "  0    Ctl-A            1234abcd   8   0x1af4 0x00ab   0x1af4   0x0001   0x500605b000000001 1.2.3\n";
-    EXPECT_EQ(expected, printed([&] { EXPECT_EQ(1, controllerReport(request)); }));
+    EXPECT_EQ(expected, printed([&] { EXPECT_EQ(0, controllerReport(request)); }));
+    request.controllerCount = 1;
+    request.controllers[0] = 0;
+    (void)printed([&] { EXPECT_EQ(1, controllerReport(request)); });  // every number found
 
     // The text may claim more controllers than the one record there is room for.
     snapshot->ControllerCount = 3;
     request.controllerCount = 1;
     request.controllers[0] = 1;
     EXPECT_NE(std::string::npos,
-              printed([&] { controllerReport(request); }).find("controller 1 not found\n"));
+              printed([&] { EXPECT_EQ(0, controllerReport(request)); }).find("controller 1 not found\n"));
 
     snapshot->ControllerCount = 0;
-    EXPECT_EQ("\n<CONTROLLER LIST>\n<no controllers found>\n", printed([&] { controllerReport(request); }));
+    EXPECT_EQ("\n<CONTROLLER LIST>\n<no controllers found>\n",
+              printed([&] { EXPECT_EQ(0, controllerReport(request)); }));
 }
 
 TEST(ControllerAndSepLists, SepLinesInIndexOrder) {

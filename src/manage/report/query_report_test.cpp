@@ -39,7 +39,8 @@ TEST_F(QueryReport, SectionsInOrderAndSepsAlways) {
     request_.diskCount = 0;
     request_.arrays[request_.arrayCount++] = 4;
     request_.controllers[request_.controllerCount++] = 0;
-    out = printed([&] { EXPECT_EQ(1, queryReport(request_)); });
+    // The lists are printed whole; what they did not find fails the query.
+    out = printed([&] { EXPECT_EQ(0, queryReport(request_)); });
     const size_t controllers = out.find("\n<CONTROLLER LIST>\n<no controllers found>\n");
     const size_t arrays = out.find("\n<no arrays present>\n");
     ASSERT_NE(std::string::npos, controllers);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/output.h"
+#include "frontend/text_routines.h"
 #include "platform/platform.h"
 
 namespace {
@@ -144,7 +145,7 @@ void versionsBlock() {
     if (driverVersionPrinted) return;
     char version[256];
     driverVersion("rorudo.sys", version, sizeof version);
-    if (std::strcmp(version, "Unknown") != 0) print("rorudo: %s\n", version);
+    if (std::strcmp(version, "Unknown") != 0) print("rorudo: %s\n", displayText(version).c_str());
     driverVersionPrinted = true;
 }
 
