@@ -188,6 +188,14 @@ def mail_config_seeds():
     }
 
 
+def follow_state_seeds():
+    # Groups may come in any order; the largest sequence number is 32 bits.
+    return {
+        "state": b"vezer follow state 1\ngroup 0 next 43\ngroup 2 next 7\n",
+        "out-of-order": b"vezer follow state 1\ngroup 7 next 4294967295\ngroup 1 next 0\n",
+    }
+
+
 def control_line_seeds():
     lines = [
         {"words": ["dump"]},
@@ -313,6 +321,7 @@ CORPORA = {
     ROOT / "tests/fuzz/corpus/event_record": event_seeds,
     ROOT / "tests/fuzz/corpus/smtp_reply": smtp_seeds,
     ROOT / "tests/fuzz/corpus/mail_config": mail_config_seeds,
+    ROOT / "tests/fuzz/corpus/follow_state": follow_state_seeds,
     ROOT / "sim/fuzz/corpus/control_line": control_line_seeds,
 }
 

@@ -13,6 +13,7 @@
 #include "channel/kx_status.h"
 #include "channel/os_mapping_decode.h"
 #include "maintenance/smart_report.h"
+#include "monitor/follow_state.h"
 #include "platform/pe_version_resource.h"
 
 namespace {
@@ -100,6 +101,27 @@ TEST(FuzzSeeds, PeFilesCarryTheirVersionStrings) {
                                       &text))
             << c.file;
         EXPECT_EQ("5.1.2.3", text) << c.file;
+    }
+}
+
+TEST(FuzzSeeds, FollowStateFilesAreRead) {
+    struct Case {
+        const char* file;
+        int group[2];
+        std::uint32_t next[2];
+    };
+    for (const Case& c : {Case{"state", {0, 2}, {43, 7}}, Case{"out-of-order", {7, 1}, {4294967295u, 0}}}) {
+        const Bytes text = seed(std::string("follow_state/") + c.file);
+        FollowState state;
+        ASSERT_EQ(FollowStateRead::kRead,
+                  parseFollowState(reinterpret_cast<const char*>(text.data()), text.size(), &state))
+            << c.file;
+        FollowState expected;
+        for (int i = 0; i < 2; ++i) {
+            expected.known[c.group[i]] = true;
+            expected.next[c.group[i]] = c.next[i];
+        }
+        EXPECT_TRUE(state == expected) << c.file;
     }
 }
 
