@@ -160,6 +160,52 @@ def smart_seeds():
     return seeds
 
 
+# --- configuration replies: the first byte picks the layout (bit 0: previous) and the text form ----------
+# (bit 1: markup), the rest is the reply's record area
+
+TAG_PHYSICAL, TAG_LOGICAL, TAG_CONTROLLER, TAG_SEP = 9660, 9661, 9662, 9663
+
+
+def u64(value):
+    return struct.pack("<Q", value)
+
+
+def config_records(previous):
+    """A controller, two disks, a mirror of both and an enclosure (SEP)."""
+    controller = bytearray(128)
+    put(controller, 0, u32(TAG_CONTROLLER))
+    put(controller, 4, u64(0x100))
+    put(controller, 36, b"Ctl0")
+    disks = []
+    for n in range(2):
+        disk = bytearray(128 if previous else 256)
+        put(disk, 0, u32(TAG_PHYSICAL))
+        put(disk, 4, u64(0x200 + n))
+        put(disk, 28, u64(2_000_000))
+        disks.append(disk)
+    array = bytearray(512 + 2 * 64)
+    put(array, 0, u32(TAG_LOGICAL))
+    put(array, 44, u64(0x300))
+    put(array, 80, u64(1_000_000))
+    put(array, 104, u32(2))  # elements, as 1 span of 2 members
+    put(array, 108, u32(1))
+    put(array, 112, u32(2))
+    put(array, 144, u32(len(array)))
+    put(array, 176, b"Mirror")
+    for n in range(2):
+        put(array, 512 + 64 * n, u64(0x200 + n))
+        put(array, 512 + 64 * n + 24, u64(1_000_000))
+    sep = bytearray(64)
+    put(sep, 0, u32(TAG_SEP))
+    put(sep, 4, u64(0x400))
+    return bytes(controller + b"".join(disks) + array + sep)
+
+
+def config_reply_seeds():
+    return {"current.bin": b"\x00" + config_records(False),
+            "previous-markup.bin": b"\x03" + config_records(True)}
+
+
 # --- text and line inputs -------------------------------------------------------------------------------
 
 def event_seeds():
@@ -314,6 +360,7 @@ def pe_version_seeds():
 
 
 CORPORA = {
+    ROOT / "tests/fuzz/corpus/config_reply": config_reply_seeds,
     ROOT / "tests/fuzz/corpus/pe_version": pe_version_seeds,
     ROOT / "tests/fuzz/corpus/os_mapping": os_mapping_seeds,
     ROOT / "tests/fuzz/corpus/firmware_image": firmware_seeds,

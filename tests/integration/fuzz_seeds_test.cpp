@@ -3,6 +3,7 @@
 // start the fuzzer where it starts without one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "api/firmware_image.h"
 #include "channel/kx_status.h"
 #include "channel/os_mapping_decode.h"
+#include "config/kx_core.h"
 #include "maintenance/smart_report.h"
 #include "monitor/follow_state.h"
 #include "platform/pe_version_resource.h"
@@ -28,6 +30,31 @@ Bytes seed(const std::string& name) {
 
 std::uint32_t length(const Bytes& bytes) {
     return static_cast<std::uint32_t>(bytes.size());
+}
+
+// The first byte picks the layout and the text form; the rest is the record area of a reply.
+TEST(FuzzSeeds, ConfigRepliesDecodeEveryRecord) {
+    struct Case {
+        const char* file;
+        ConfigLayout layout;
+    };
+    for (const Case& c : {Case{"current.bin", ConfigLayout::kCurrent},
+                          Case{"previous-markup.bin", ConfigLayout::kPrevious}}) {
+        const Bytes input = seed(std::string("config_reply/") + c.file);
+        ASSERT_FALSE(input.empty()) << c.file;
+        Bytes reply(KX_CONFIG_REPLY_SIZE);
+        std::copy(input.begin() + 1, input.end(), reply.begin() + KX_CONFIG_RECORDS_OFFSET);
+        KX_Core core(".", "Core1", KX_DetachedCore{});
+        core.KX_DecodeConfig(reply.data(), KX_CONFIG_REPLY_SIZE, c.layout);
+        EXPECT_EQ(1u, core.controllerCount) << c.file;
+        EXPECT_EQ(2u, core.physicalDeviceCount) << c.file;
+        EXPECT_EQ(1u, core.logicalDeviceCount) << c.file;
+        EXPECT_EQ(1u, core.sepCount) << c.file;
+        std::string text(64 * 1024, '\0');
+        text.resize(core.KX_WriteConfigText(text.data(), static_cast<std::uint32_t>(text.size()), false, true,
+                                            (input[0] & 2) != 0));
+        EXPECT_NE(std::string::npos, text.find("Mirror")) << c.file;
+    }
 }
 
 TEST(FuzzSeeds, FirmwareImagesAreOfTheirKind) {
