@@ -54,32 +54,56 @@ const char* lookup(const StatusText (&table)[N], std::uint8_t value) {
 constexpr std::uint8_t kSpinUpTime = 3;
 constexpr std::uint8_t kTemperature = 194;
 
+// One register line: the label, "0x" and the value in `digits` hexadecimal digits, then the tail. The logs
+// print thousands of these, so they are built without printf.
+void hexLine(std::string& text, const char* label, std::uint64_t value, int digits, const char* tail = "\n") {
+    text += label;
+    text += "0x";
+    appendHex(text, value, digits);
+    text += tail;
+}
+
+// A line with one decimal number between two texts.
+void numberLine(std::string& text, const char* before, std::uint64_t value, const char* after) {
+    text += before;
+    appendDecimal(text, value);
+    text += after;
+}
+
 void commandLines(std::string& text, const SmartCommand (&commands)[5]) {
     for (int i = 0; i < 5; ++i) {
         const SmartCommand& c = commands[i];
         if (c.empty) {
-            appendFormat(text, "   . Command Data Structure %d - EMPTY\n", i + 1);
+            numberLine(text, "   . Command Data Structure ", i + 1, " - EMPTY\n");
             continue;
         }
-        appendFormat(text, "   . Command Data Structure %d\n", i + 1);
-        appendFormat(text, "     > Device Control Reg: 0x%02x\n", c.deviceControl);
-        appendFormat(text, "     > Features Reg:       0x%02x\n", c.features);
-        appendFormat(text, "     > Sector Count Reg:   0x%02x\n", c.sectorCount);
-        appendFormat(text, "     > LBA_Low Reg:        0x%02x\n", c.lbaLow);
-        appendFormat(text, "     > LBA_Mid Reg:        0x%02x\n", c.lbaMid);
-        appendFormat(text, "     > LBA_High Reg:       0x%02x\n", c.lbaHigh);
-        appendFormat(text, "     > Device Reg:         0x%02x\n", c.device);
-        appendFormat(text, "     > Command Reg:        0x%02x\n", c.command);
-        appendFormat(text, "     > Life Timestamp:     0x%08x (msec)\n", c.timestampMs);
+        numberLine(text, "   . Command Data Structure ", i + 1, "\n");
+        hexLine(text, "     > Device Control Reg: ", c.deviceControl, 2);
+        hexLine(text, "     > Features Reg:       ", c.features, 2);
+        hexLine(text, "     > Sector Count Reg:   ", c.sectorCount, 2);
+        hexLine(text, "     > LBA_Low Reg:        ", c.lbaLow, 2);
+        hexLine(text, "     > LBA_Mid Reg:        ", c.lbaMid, 2);
+        hexLine(text, "     > LBA_High Reg:       ", c.lbaHigh, 2);
+        hexLine(text, "     > Device Reg:         ", c.device, 2);
+        hexLine(text, "     > Command Reg:        ", c.command, 2);
+        hexLine(text, "     > Life Timestamp:     ", c.timestampMs, 8, " (msec)\n");
     }
 }
 
 void extendedInfoLines(std::string& text, const std::uint8_t (&info)[19]) {
     text += "     > Extended Err Info:  0x";
     for (int i = 0; i < 19; ++i) {
-        appendFormat(text, "%02x", info[i]);
+        appendHex(text, info[i], 2);
         if ((i + 1) % 8 == 0) text += "\n     >                     0x";
     }
+}
+
+// The device state and life timestamp lines that end every error data structure.
+void stateAndHoursLines(std::string& text, std::uint8_t state, std::uint16_t lifeHours) {
+    text += "\n     > Device State:       ";
+    text += deviceStateText(state);
+    text += '\n';
+    hexLine(text, "     > Life Timestamp:     ", lifeHours, 4, " (hours)\n");
 }
 
 // The error data structure of the summary (blank line after the timestamp) and the comprehensive log.
@@ -89,27 +113,29 @@ void errorLines(std::string& text, const SmartError& e, int number, const char* 
         return;
     }
     text += rule;
-    appendFormat(text, "   . Error Data Structure %d\n", number);
+    numberLine(text, "   . Error Data Structure ", static_cast<std::uint64_t>(number), "\n");
     text += rule;
-    appendFormat(text, "     > Error Reg:          0x%02x\n", e.error);
-    appendFormat(text, "     > Sector Count Reg:   0x%02x\n", e.sectorCount);
-    appendFormat(text, "     > LBA_Low Reg:        0x%02x\n", e.lbaLow);
-    appendFormat(text, "     > LBA_Mid Reg:        0x%02x\n", e.lbaMid);
-    appendFormat(text, "     > LBA_High Reg:       0x%02x\n", e.lbaHigh);
-    appendFormat(text, "     > Device Reg:         0x%02x\n", e.device);
-    appendFormat(text, "     > Status Reg:         0x%02x\n", e.status);
+    hexLine(text, "     > Error Reg:          ", e.error, 2);
+    hexLine(text, "     > Sector Count Reg:   ", e.sectorCount, 2);
+    hexLine(text, "     > LBA_Low Reg:        ", e.lbaLow, 2);
+    hexLine(text, "     > LBA_Mid Reg:        ", e.lbaMid, 2);
+    hexLine(text, "     > LBA_High Reg:       ", e.lbaHigh, 2);
+    hexLine(text, "     > Device Reg:         ", e.device, 2);
+    hexLine(text, "     > Status Reg:         ", e.status, 2);
     extendedInfoLines(text, e.extendedInfo);
-    appendFormat(text, "\n     > Device State:       %s\n", deviceStateText(e.state));
-    appendFormat(text, "     > Life Timestamp:     0x%04x (hours)\n", e.lifeHours);
+    stateAndHoursLines(text, e.state, e.lifeHours);
     if (blankAfter) text += "\n";
 }
 
-void selfTestLines(std::string& text, const SmartSelfTest& d, const char* lbaFormat) {
-    appendFormat(text, "   > LBA Low Reg:        0x%02x\n", d.lbaLow);
-    appendFormat(text, "   > Self-Test Status:   %s\n", selfTestStatusText(d.status));
-    appendFormat(text, "   > Life Timestamp:     0x%04x (hours)\n", d.lifeHours);
-    appendFormat(text, "   > Checkpoint Byte:    0x%02x\n", d.checkpoint);
-    appendFormat(text, lbaFormat, static_cast<unsigned long long>(d.failingLba));
+// A self-test descriptor's lines; the failing LBA has 8 digits in the log, 12 in the extended log.
+void selfTestLines(std::string& text, const SmartSelfTest& d, int lbaDigits) {
+    hexLine(text, "   > LBA Low Reg:        ", d.lbaLow, 2);
+    text += "   > Self-Test Status:   ";
+    text += selfTestStatusText(d.status);
+    text += '\n';
+    hexLine(text, "   > Life Timestamp:     ", d.lifeHours, 4, " (hours)\n");
+    hexLine(text, "   > Checkpoint Byte:    ", d.checkpoint, 2);
+    hexLine(text, "   > Failing LBA:        ", d.failingLba, lbaDigits);
 }
 
 void title(std::string& text, const char* rule, const char* format, unsigned version) {
@@ -218,11 +244,11 @@ std::string formatSelfTestLog(const SmartSelfTestLog& log) {
     appendFormat(text, " - Current Log Index:        %d\n", log.index);
     for (int d = 0; d < 21; ++d) {
         if (log.descriptors[d].empty) {
-            appendFormat(text, " - Self-Test Log Descriptor %d - EMPTY\n", d + 1);
+            numberLine(text, " - Self-Test Log Descriptor ", d + 1, " - EMPTY\n");
             continue;
         }
-        appendFormat(text, " - Self-Test Log Descriptor %d\n", d + 1);
-        selfTestLines(text, log.descriptors[d], "   > Failing LBA:        0x%08llx\n");
+        numberLine(text, " - Self-Test Log Descriptor ", d + 1, "\n");
+        selfTestLines(text, log.descriptors[d], 8);
     }
     return text;
 }
@@ -238,7 +264,8 @@ std::string formatComprehensiveErrorLog(const SmartComprehensiveErrorLog& log) {
         for (int e = 0; e < 5; ++e) {
             const SmartErrorEntry& entry = log.entries[n][e];
             const int number = 5 * n + e + 1;
-            appendFormat(text, " - SECTOR %d: Error Log Entry Structure %d\n", n + 1, e + 1);
+            numberLine(text, " - SECTOR ", n + 1, ": Error Log Entry Structure ");
+            numberLine(text, "", e + 1, "\n");
             commandLines(text, entry.commands);
             errorLines(text, entry.error, number, "   ==========================\n", false);
             // The log index names the newest entry: nothing after it is of interest.
@@ -259,22 +286,22 @@ std::string formatExtendedErrorLog(const SmartExtendedErrorLog& log) {
         for (int e = 0; e < 4; ++e) {
             const SmartExtendedErrorEntry& entry = log.entries[n][e];
             const int number = 4 * n + e + 1;
-            appendFormat(text, " - SECTOR %d: Extended Error Log Entry Structure %d\n", n + 1, e + 1);
+            numberLine(text, " - SECTOR ", n + 1, ": Extended Error Log Entry Structure ");
+            numberLine(text, "", e + 1, "\n");
             for (int i = 0; i < 5; ++i) {
                 const SmartExtendedCommand& c = entry.commands[i];
                 if (c.empty) {
-                    appendFormat(text, "   . Extended Command Data Structure %d - EMPTY\n", i + 1);
+                    numberLine(text, "   . Extended Command Data Structure ", i + 1, " - EMPTY\n");
                     continue;
                 }
-                appendFormat(text, "   . Extended Command Data Structure %d\n", i + 1);
-                appendFormat(text, "     > Device Control Reg: 0x%02x\n", c.deviceControl);
-                appendFormat(text, "     > Features Reg:       0x%04x\n", c.features);
-                appendFormat(text, "     > Sector Count Reg:   0x%04x\n", c.sectorCount);
-                appendFormat(text, "     > LBA:                0x%012llx\n",
-                             static_cast<unsigned long long>(c.lba));
-                appendFormat(text, "     > Device Reg:         0x%02x\n", c.device);
-                appendFormat(text, "     > Command Reg:        0x%02x\n", c.command);
-                appendFormat(text, "     > Life Timestamp:     0x%08x (msec)\n", c.timestampMs);
+                numberLine(text, "   . Extended Command Data Structure ", i + 1, "\n");
+                hexLine(text, "     > Device Control Reg: ", c.deviceControl, 2);
+                hexLine(text, "     > Features Reg:       ", c.features, 4);
+                hexLine(text, "     > Sector Count Reg:   ", c.sectorCount, 4);
+                hexLine(text, "     > LBA:                ", c.lba, 12);
+                hexLine(text, "     > Device Reg:         ", c.device, 2);
+                hexLine(text, "     > Command Reg:        ", c.command, 2);
+                hexLine(text, "     > Life Timestamp:     ", c.timestampMs, 8, " (msec)\n");
             }
             const SmartExtendedError& x = entry.error;
             if (x.empty) {
@@ -282,17 +309,15 @@ std::string formatExtendedErrorLog(const SmartExtendedErrorLog& log) {
                 continue;
             }
             text += "   ===================================\n";
-            appendFormat(text, "   . Extended Error Data Structure %d\n", number);
+            numberLine(text, "   . Extended Error Data Structure ", static_cast<std::uint64_t>(number), "\n");
             text += "   ===================================\n";
-            appendFormat(text, "     > Error Reg:          0x%02x\n", x.error);
-            appendFormat(text, "     > Sector Count Reg:   0x%04x\n", x.sectorCount);
-            appendFormat(text, "     > LBA:                0x%012llx\n",
-                         static_cast<unsigned long long>(x.lba));
-            appendFormat(text, "     > Device Reg:         0x%02x\n", x.device);
-            appendFormat(text, "     > Status Reg:         0x%02x\n", x.status);
+            hexLine(text, "     > Error Reg:          ", x.error, 2);
+            hexLine(text, "     > Sector Count Reg:   ", x.sectorCount, 4);
+            hexLine(text, "     > LBA:                ", x.lba, 12);
+            hexLine(text, "     > Device Reg:         ", x.device, 2);
+            hexLine(text, "     > Status Reg:         ", x.status, 2);
             extendedInfoLines(text, x.extendedInfo);
-            appendFormat(text, "\n     > Device State:       %s\n", deviceStateText(x.state));
-            appendFormat(text, "     > Life Timestamp:     0x%04x (hours)\n", x.lifeHours);
+            stateAndHoursLines(text, x.state, x.lifeHours);
             if (number >= log.index) return text;
         }
     }
@@ -307,11 +332,11 @@ std::string formatExtendedSelfTestLog(const SmartExtendedSelfTestLog& log) {
     appendFormat(text, " - Current Log Index:           %d\n", log.index);
     for (int d = 0; d < 19; ++d) {
         if (log.descriptors[d].empty) {
-            appendFormat(text, " - Extended Self-Test Log Descriptor %d - EMPTY\n", d + 1);
+            numberLine(text, " - Extended Self-Test Log Descriptor ", d + 1, " - EMPTY\n");
             continue;
         }
-        appendFormat(text, " - Extended Self-Test Log Descriptor %d\n", d + 1);
-        selfTestLines(text, log.descriptors[d], "   > Failing LBA:        0x%012llx\n");
+        numberLine(text, " - Extended Self-Test Log Descriptor ", d + 1, "\n");
+        selfTestLines(text, log.descriptors[d], 12);
     }
     return text;
 }

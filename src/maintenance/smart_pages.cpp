@@ -28,19 +28,59 @@ static_assert(2 + 30 * kAttributeSize <= kSmartSectorSize, "30 attributes in a s
 constexpr std::size_t kErrorEntryOffsets[5] = {2, 92, 182, 272, 362};
 constexpr std::size_t kExtErrorEntryOffsets[4] = {4, 128, 252, 376};
 
-// A page read little-endian, zero past its end, with the two byte-run checks the logs need.
+// A page read little-endian, zero past its end. The version and index fields go through the checked
+// reads; each structure is taken whole (Structure below), so that its many fields are read without a
+// check per byte.
 class Page : public LeReader {
   public:
-    using LeReader::LeReader;
-    bool allZero(std::size_t at, std::size_t count) const {
-        for (std::size_t i = 0; i < count; ++i)
-            if (u8(at + i) != 0) return false;
-        return true;
-    }
-    void copy(std::size_t at, std::uint8_t* out, std::size_t count) const {
-        for (std::size_t i = 0; i < count; ++i) out[i] = u8(at + i);
-    }
+    Page(const unsigned char* bytes, std::size_t length)
+        : LeReader(bytes, length), bytes_(bytes), length_(bytes != nullptr ? length : 0) {}
+    // True when the structure at offset at starts past the page's end: it decodes as an empty structure,
+    // which the log's default value already is, so the decoders stop there.
+    bool endsBefore(std::size_t at) const { return at >= length_; }
+    const unsigned char* bytes() const { return bytes_; }
+    std::size_t length() const { return length_; }
+
+  private:
+    const unsigned char* bytes_;
+    std::size_t length_;
 };
+
+constexpr std::size_t kLargestStructure = kExtErrorEntrySize;
+
+// The size bytes of one structure at offset at: the page's own bytes when they are all there, else a
+// copy of what there is, zero past the page's end.
+class Structure {
+  public:
+    Structure(const Page& page, std::size_t at, std::size_t size) {
+        if (at + size <= page.length()) {
+            bytes_ = page.bytes() + at;
+            return;
+        }
+        std::memset(copy_, 0, size);
+        if (at < page.length()) std::memcpy(copy_, page.bytes() + at, page.length() - at);
+        bytes_ = copy_;
+    }
+    Structure(const Structure&) = delete;
+    Structure& operator=(const Structure&) = delete;
+    const unsigned char* bytes() const { return bytes_; }
+
+  private:
+    unsigned char copy_[kLargestStructure];
+    const unsigned char* bytes_;
+};
+
+bool allZero(const unsigned char* bytes, std::size_t count) {
+    static constexpr unsigned char kZeros[kLargestStructure] = {};
+    return std::memcmp(bytes, kZeros, count) == 0;
+}
+
+// count bytes (at most 8) as one little-endian number: a 48-bit LBA, for one.
+std::uint64_t littleEndian(const unsigned char* bytes, std::size_t count) {
+    std::uint64_t value = 0;
+    for (std::size_t i = count; i-- > 0;) value = (value << 8) | bytes[i];
+    return value;
+}
 
 // A version word is valid when neither 0 nor with 0xFF in its low byte; a version byte when neither 0 nor
 // 0xFF.
@@ -75,8 +115,8 @@ struct ByteField {
 };
 
 template <typename Record, std::size_t N>
-void readByteFields(const Page& page, std::size_t at, const ByteField<Record> (&fields)[N], Record* out) {
-    for (const ByteField<Record>& f : fields) out->*f.field = page.u8(at + f.offset);
+void readByteFields(const unsigned char* bytes, const ByteField<Record> (&fields)[N], Record* out) {
+    for (const ByteField<Record>& f : fields) out->*f.field = bytes[f.offset];
 }
 
 constexpr ByteField<SmartCommand> kCommandBytes[] = {
@@ -114,69 +154,75 @@ std::uint8_t deviceState(std::uint8_t byte) {
     return static_cast<std::uint8_t>(byte & 0x0F);
 }
 
-SmartCommand command(const Page& page, std::size_t at) {
+// The readers below take the bytes of a whole structure.
+
+SmartCommand command(const unsigned char* bytes) {
     SmartCommand c;
-    c.empty = page.allZero(at, kCommandSize);
-    readByteFields(page, at, kCommandBytes, &c);
-    c.timestampMs = page.u32(at + 8);
+    c.empty = allZero(bytes, kCommandSize);
+    readByteFields(bytes, kCommandBytes, &c);
+    c.timestampMs = KX_GetU32(bytes, 8);
     return c;
 }
 
-SmartError errorData(const Page& page, std::size_t at) {
+SmartError errorData(const unsigned char* bytes) {
     SmartError e;
-    e.empty = page.allZero(at, kErrorDataSize);
-    readByteFields(page, at, kErrorBytes, &e);
-    page.copy(at + 8, e.extendedInfo, sizeof e.extendedInfo);
-    e.state = deviceState(page.u8(at + 27));
-    e.lifeHours = page.u16(at + 28);
+    e.empty = allZero(bytes, kErrorDataSize);
+    readByteFields(bytes, kErrorBytes, &e);
+    std::memcpy(e.extendedInfo, bytes + 8, sizeof e.extendedInfo);
+    e.state = deviceState(bytes[27]);
+    e.lifeHours = KX_GetU16(bytes, 28);
     return e;
 }
 
-SmartExtendedCommand extendedCommand(const Page& page, std::size_t at) {
+SmartExtendedCommand extendedCommand(const unsigned char* bytes) {
     SmartExtendedCommand c;
-    c.empty = page.allZero(at, kExtCommandSize);
-    readByteFields(page, at, kExtCommandBytes, &c);
-    c.features = static_cast<std::uint16_t>(page.u8(at + 2) << 8 | page.u8(at + 1));
-    c.sectorCount = static_cast<std::uint16_t>(page.u8(at + 3) << 8 | page.u8(at + 4));
-    c.lba = page.number(at + 5, 6);
-    c.timestampMs = page.u32(at + 14);
+    c.empty = allZero(bytes, kExtCommandSize);
+    readByteFields(bytes, kExtCommandBytes, &c);
+    c.features = static_cast<std::uint16_t>(bytes[2] << 8 | bytes[1]);
+    c.sectorCount = static_cast<std::uint16_t>(bytes[3] << 8 | bytes[4]);
+    c.lba = littleEndian(bytes + 5, 6);
+    c.timestampMs = KX_GetU32(bytes, 14);
     return c;
 }
 
-SmartExtendedError extendedError(const Page& page, std::size_t at) {
+SmartExtendedError extendedError(const unsigned char* bytes) {
     SmartExtendedError e;
-    e.empty = page.allZero(at, kExtErrorDataSize);
-    readByteFields(page, at, kExtErrorBytes, &e);
-    e.sectorCount = static_cast<std::uint16_t>(page.u8(at + 2) << 8 | page.u8(at + 3));
-    e.lba = page.number(at + 4, 6);
-    page.copy(at + 12, e.extendedInfo, sizeof e.extendedInfo);
-    e.state = deviceState(page.u8(at + 31));
-    e.lifeHours = page.u16(at + 32);
+    e.empty = allZero(bytes, kExtErrorDataSize);
+    readByteFields(bytes, kExtErrorBytes, &e);
+    e.sectorCount = static_cast<std::uint16_t>(bytes[2] << 8 | bytes[3]);
+    e.lba = littleEndian(bytes + 4, 6);
+    std::memcpy(e.extendedInfo, bytes + 12, sizeof e.extendedInfo);
+    e.state = deviceState(bytes[31]);
+    e.lifeHours = KX_GetU16(bytes, 32);
     return e;
 }
 
-// An error log entry of either kind: five command structures, then the error structure.
+// An error log entry of either kind at offset at: five command structures, then the error structure.
 template <typename Entry, typename ReadCommand, typename ReadError>
-Entry errorEntry(const Page& page, std::size_t at, std::size_t commandSize, ReadCommand readCommand,
-                 ReadError readError) {
+Entry errorEntry(const Page& page, std::size_t at, std::size_t commandSize, std::size_t entrySize,
+                 ReadCommand readCommand, ReadError readError) {
+    const Structure structure(page, at, entrySize);
+    const unsigned char* bytes = structure.bytes();
     Entry entry;
-    for (std::size_t i = 0; i < 5; ++i) entry.commands[i] = readCommand(page, at + commandSize * i);
-    entry.error = readError(page, at + 5 * commandSize);
+    for (std::size_t i = 0; i < 5; ++i) entry.commands[i] = readCommand(bytes + commandSize * i);
+    entry.error = readError(bytes + 5 * commandSize);
     return entry;
 }
 
 SmartErrorEntry errorEntry(const Page& page, std::size_t at) {
-    return errorEntry<SmartErrorEntry>(page, at, kCommandSize, command, errorData);
+    return errorEntry<SmartErrorEntry>(page, at, kCommandSize, kErrorEntrySize, command, errorData);
 }
 
 SmartSelfTest selfTest(const Page& page, std::size_t at, std::size_t size, std::size_t lbaBytes) {
+    const Structure structure(page, at, size);
+    const unsigned char* bytes = structure.bytes();
     SmartSelfTest d;
-    d.empty = page.allZero(at, size);
-    d.lbaLow = page.u8(at);
-    d.status = selfTestStatus(page.u8(at + 1));
-    d.lifeHours = page.u16(at + 2);
-    d.checkpoint = page.u8(at + 4);
-    d.failingLba = page.number(at + 5, lbaBytes);
+    d.empty = allZero(bytes, size);
+    d.lbaLow = bytes[0];
+    d.status = selfTestStatus(bytes[1]);
+    d.lifeHours = KX_GetU16(bytes, 2);
+    d.checkpoint = bytes[4];
+    d.failingLba = littleEndian(bytes + 5, lbaBytes);
     return d;
 }
 
@@ -199,14 +245,15 @@ void decodeSummaryErrorLog(const unsigned char* bytes, std::size_t length, Smart
     *out = SmartSummaryErrorLog{};
     readVersionAndIndex(page, 1, out);
     out->errorCount = page.u16(452);
-    for (std::size_t e = 0; e < 5; ++e) out->entries[e] = errorEntry(page, kErrorEntryOffsets[e]);
+    for (std::size_t e = 0; e < 5 && !page.endsBefore(kErrorEntryOffsets[e]); ++e)
+        out->entries[e] = errorEntry(page, kErrorEntryOffsets[e]);
 }
 
 void decodeSelfTestLog(const unsigned char* bytes, std::size_t length, SmartSelfTestLog* out) {
     const Page page(bytes, length);
     *out = SmartSelfTestLog{};
     readVersionAndIndex(page, 508, out);
-    for (std::size_t d = 0; d < 21; ++d)
+    for (std::size_t d = 0; d < 21 && !page.endsBefore(2 + kSelfTestSize * d); ++d)
         out->descriptors[d] = selfTest(page, 2 + kSelfTestSize * d, kSelfTestSize, 4);
 }
 
@@ -216,9 +263,13 @@ void decodeComprehensiveErrorLog(const unsigned char* bytes, std::size_t length,
     *out = SmartComprehensiveErrorLog{};
     readVersionAndIndex(page, 1, out);
     out->errorCount = page.u16(452);
-    for (std::size_t n = 0; n < kSmartReplySectors; ++n)
-        for (std::size_t e = 0; e < 5; ++e)
-            out->entries[n][e] = errorEntry(page, kSmartSectorSize * n + kErrorEntryOffsets[e]);
+    for (std::size_t n = 0; n < kSmartReplySectors; ++n) {
+        for (std::size_t e = 0; e < 5; ++e) {
+            const std::size_t at = kSmartSectorSize * n + kErrorEntryOffsets[e];
+            if (page.endsBefore(at)) return;
+            out->entries[n][e] = errorEntry(page, at);
+        }
+    }
 }
 
 void decodeExtendedErrorLog(const unsigned char* bytes, std::size_t length, SmartExtendedErrorLog* out) {
@@ -229,8 +280,9 @@ void decodeExtendedErrorLog(const unsigned char* bytes, std::size_t length, Smar
     for (std::size_t n = 0; n < kSmartReplySectors; ++n) {
         for (std::size_t e = 0; e < 4; ++e) {
             const std::size_t at = kSmartSectorSize * n + kExtErrorEntryOffsets[e];
-            out->entries[n][e] = errorEntry<SmartExtendedErrorEntry>(page, at, kExtCommandSize,
-                                                                     extendedCommand, extendedError);
+            if (page.endsBefore(at)) return;
+            out->entries[n][e] = errorEntry<SmartExtendedErrorEntry>(
+                page, at, kExtCommandSize, kExtErrorEntrySize, extendedCommand, extendedError);
         }
     }
 }
@@ -240,7 +292,7 @@ void decodeExtendedSelfTestLog(const unsigned char* bytes, std::size_t length,
     const Page page(bytes, length);
     *out = SmartExtendedSelfTestLog{};
     readVersionAndIndex(page, 2, out);
-    for (std::size_t d = 0; d < 19; ++d)
+    for (std::size_t d = 0; d < 19 && !page.endsBefore(4 + kExtSelfTestSize * d); ++d)
         out->descriptors[d] = selfTest(page, 4 + kExtSelfTestSize * d, kExtSelfTestSize, 6);
 }
 
@@ -249,14 +301,15 @@ void decodeAttributes(const unsigned char* bytes, std::size_t length, SmartAttri
     *out = SmartAttributes{};
     out->version = page.u16(0);
     out->valid = versionValid(out->version);
-    for (std::size_t i = 0; i < 30; ++i) {
-        const std::size_t at = 2 + kAttributeSize * i;
+    for (std::size_t i = 0; i < 30 && !page.endsBefore(2 + kAttributeSize * i); ++i) {
+        const Structure structure(page, 2 + kAttributeSize * i, kAttributeSize);
+        const unsigned char* entry = structure.bytes();
         SmartAttribute& a = out->entries[i];
-        a.id = page.u8(at);
-        a.flags = page.u16(at + 1);
-        a.current = page.u8(at + 3);
-        a.worst = page.u8(at + 4);
-        page.copy(at + 5, a.raw, sizeof a.raw);
-        a.threshold = page.u8(at + 11);
+        a.id = entry[0];
+        a.flags = KX_GetU16(entry, 1);
+        a.current = entry[3];
+        a.worst = entry[4];
+        std::memcpy(a.raw, entry + 5, sizeof a.raw);
+        a.threshold = entry[11];
     }
 }

@@ -25,3 +25,25 @@ void appendFormat(std::string& text, const char* format, ...) {
     }
     va_end(again);
 }
+
+void appendHex(std::string& text, std::uint64_t value, int digits) {
+    char reversed[16];
+    int count = 0;
+    do {
+        reversed[count++] = "0123456789abcdef"[value & 15];
+        value >>= 4;
+    } while (value != 0);
+    for (int pad = digits - count; pad > 0; --pad) text += '0';
+    while (count > 0) text += reversed[--count];
+}
+
+void appendDecimal(std::string& text, std::uint64_t value, int digits) {
+    char reversed[20];
+    int count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (int pad = digits - count; pad > 0; --pad) text += '0';
+    while (count > 0) text += reversed[--count];
+}
