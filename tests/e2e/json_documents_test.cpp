@@ -234,4 +234,36 @@ TEST(JsonDocuments, EventsAreTheDriversLog) {
     EXPECT_EQ(2, listed[1].at("flags").get<int>());
 }
 
+// Following the log, each new event is a document line of its own, as the stream arrives; the first
+// read only finds where to start, so the event before it is not repeated.
+TEST(JsonDocuments, FollowedEventsAreOneDocumentPerLine) {
+    Simulator sim(testsupport::defaultSimulatorOptions());
+    ASSERT_TRUE(sim.ready()) << sim.startError();
+    ASSERT_EQ(0, sim.ctl({"event", "1015", "1"}).exitStatus);
+    ASSERT_EQ(0, sim.ctl({"event", "1013", "0", "3"}).exitStatus);
+    ASSERT_EQ(0, sim.ctl({"event", "1015", "2"}).exitStatus);
+    const json events = testsupport::dumpModel(sim).at("events");
+    ASSERT_EQ(3u, events.size());
+
+    const auto following = sim.runVezer({"-M", "-ev", "0", "--json"}, "", 5);
+    EXPECT_TRUE(following.timedOut);
+    EXPECT_TRUE(testsupport::matchesSchema(following.standardOutput, "event.schema.json"));
+    std::vector<json> lines;
+    for (std::size_t at = 0; at < following.standardOutput.size();) {
+        const std::size_t end = following.standardOutput.find('\n', at);
+        ASSERT_NE(std::string::npos, end) << "an unfinished line: " << following.standardOutput.substr(at);
+        lines.push_back(json::parse(following.standardOutput.substr(at, end - at)));
+        at = end + 1;
+    }
+    ASSERT_EQ(2u, lines.size()) << following.standardOutput;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ("vezer.event/1", lines[i].at("schema"));
+        EXPECT_EQ(1, lines[i].at("group").get<int>());
+        EXPECT_EQ(events[i + 1].at("sequence"), lines[i].at("event").at("sequence")) << i;
+        EXPECT_EQ(events[i + 1].at("message"), lines[i].at("event").at("id")) << i;
+        EXPECT_EQ(events[i + 1].at("parameters"), lines[i].at("event").at("arguments")) << i;
+    }
+    EXPECT_EQ("Array 2 has gone critical.", lines[1].at("event").at("text"));
+}
+
 }  // namespace
