@@ -25,8 +25,8 @@ const std::string kCompletionFolder = VEZER_SOURCE_DIR "/packaging/bash-completi
 const char kDriver[] = R"(
 source "$1" || exit 3
 shift
-spec=$(complete -p "$1") || exit 4
-function=${spec#*-F }
+registration=$(complete -p "$1") || exit 4
+function=${registration#*-F }
 function=${function%% *}
 COMP_WORDS=("$@")
 COMP_CWORD=$(($# - 1))
