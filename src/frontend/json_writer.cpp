@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "frontend/utf8_sequence.h"
+
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
@@ -12,36 +14,6 @@ void appendUnicodeEscape(std::string& out, unsigned char byte) {
     out += "\\u00";
     out += kHexDigits[byte >> 4];
     out += kHexDigits[byte & 0xF];
-}
-
-// The length of the valid UTF-8 sequence at text[at], or 0 when the bytes there are not one (overlong
-// forms, surrogates and values beyond U+10FFFF are not valid).
-std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;   // no overlong form
-        if (lead == 0xED) high = 0x9F;  // no surrogate
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;   // no overlong form
-        if (lead == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        const unsigned char min = i == 1 ? low : 0x80;
-        const unsigned char max = i == 1 ? high : 0xBF;
-        if (next < min || next > max) return 0;
-    }
-    return length;
 }
 
 }  // namespace

@@ -4,35 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+#include "frontend/utf8_sequence.h"
 
-// Whether text[at] starts a valid UTF-8 sequence, and its length (0 when not).
-std::size_t validUtf8Length(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return 0;
-    }
-    return length;
-}
+namespace {
 
 std::string integerText(std::uint64_t value) {
     char text[24];
@@ -61,7 +35,7 @@ void appendMetricLabelValue(std::string& out, std::string_view value) {
         } else if (c == '\n') {
             out += "\\n";
         } else {
-            const std::size_t length = validUtf8Length(value, i);
+            const std::size_t length = utf8SequenceLength(value, i);
             if (length == 0) {
                 out += "\xEF\xBF\xBD";  // U+FFFD
                 ++i;
