@@ -37,3 +37,21 @@ function(vezer_subsystem name)
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}.")
   endif()
 endfunction()
+
+# A libFuzzer program NAME from SOURCE, linked with the libraries after it, built by the "fuzzers" target,
+# and its short CTest run (20,000 executions or 20 s). The seed corpus CORPUS, when there is one, is read
+# but never written.
+function(vezer_add_fuzzer name source corpus)
+  add_executable(${name} ${source})
+  add_dependencies(fuzzers ${name})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  file(GLOB seeds CONFIGURE_DEPENDS ${corpus}/*)
+  list(JOIN seeds "," seed_list)
+  set(seed_option "")
+  if(seed_list)
+    set(seed_option "-seed_inputs=${seed_list}")
+  endif()
+  add_test(NAME fuzz.${name} COMMAND ${name} -runs=20000 -max_total_time=20 -max_len=65536 ${seed_option})
+endfunction()
